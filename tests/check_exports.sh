@@ -1,0 +1,36 @@
+#!/bin/sh
+# Checks a built libnubo: its dynamic symbol table defines exactly the
+# functions the public header declares, its SONAME is libnubo.so.1, and it
+# needs no shared object but libc and libm.
+set -eu
+lib=$1
+header=$2
+status=0
+
+declared=$(grep -oE '\bnubo_[A-Za-z0-9_]+ *\(' "$header" | tr -d ' (' | sort -u)
+# Version-node names show up as absolute symbols; they are not exports.
+defined=$(nm -D --defined-only "$lib" | awk '$2 != "A" { sub(/@.*/, "", $3); print $3 }' | sort -u)
+if [ "$declared" != "$defined" ]; then
+  echo "exported symbols differ from the header's declarations:"
+  printf '%s\n' "$declared" >declared.txt
+  printf '%s\n' "$defined" >defined.txt
+  diff declared.txt defined.txt || true
+  status=1
+fi
+
+soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+if [ "$soname" != "libnubo.so.1" ]; then
+  echo "SONAME is '$soname', expected libnubo.so.1"
+  status=1
+fi
+
+for needed in $(readelf -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+  case "$needed" in
+    libc.so.6 | libm.so.6) ;;
+    libasan.so.* | libubsan.so.*) [ -n "${NUBO_ALLOW_SANITIZER_RUNTIME:-}" ] || { echo "needs $needed"; status=1; } ;;
+    *) echo "needs $needed, beyond libc and libm"; status=1 ;;
+  esac
+done
+
+[ $status -eq 0 ] && echo "exports: $(echo "$defined" | wc -l) functions; needs only libc and libm"
+exit $status

@@ -1,0 +1,192 @@
+#include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "nubo.h"
+#include "test_support.h"
+
+namespace {
+
+struct EvalCase {
+  const char *text;
+  double value;
+};
+
+// Evaluates text into a poisoned output; returns the result and the output.
+struct Evaluation {
+  int result;
+  double out;
+};
+Evaluation eval(const char *text) {
+  Evaluation e{0, poison()};
+  e.result = nubo_eval_expr(text, &e.out);
+  return e;
+}
+
+void expect_value(const char *text, double value) {
+  SCOPED_TRACE(text);
+  Evaluation e = eval(text);
+  EXPECT_EQ(e.result, 1);
+  EXPECT_BITS(value, e.out);
+}
+
+void expect_failure(const char *text) {
+  SCOPED_TRACE(text);
+  Evaluation e = eval(text);
+  EXPECT_EQ(e.result, 0);
+  EXPECT_BITS(poison(), e.out);
+}
+
+TEST(EvalExpr, PrecedenceAndGrouping) {
+  const EvalCase cases[] = {
+      {"2*(3+4)", 14.0},  {"1+2*3", 7.0},    {"-2^2", 4.0},   {"0-2^2", -4.0},
+      {"-2^3", -8.0},     {"2^3^2", 512.0},  {"(2^3)^2", 64.0}, {"2^-2", 0.25},
+      {"2^-1^2", 2.0},    {"1-2-3", -4.0},   {"8/4/2", 1.0},  {"2*3^2", 18.0},
+      {"12/2*3", 18.0},   {"1-2+3", 2.0},    {"2^2*3", 12.0}, {"-(2+3)*2", -10.0},
+  };
+  for (const EvalCase &c : cases) expect_value(c.text, c.value);
+}
+
+TEST(EvalExpr, PrefixSigns) {
+  const EvalCase cases[] = {
+      {"--3", 3.0},  {"- - 3", 3.0}, {"+(+(+3))", 3.0}, {"+-3", -3.0}, {"-+3", -3.0},
+      {"---3", -3.0}, {"2--3", 5.0},  {"2*-3", -6.0},   {"2^ - -2", 4.0},
+      {"-0", -0.0},  {"0*-1", -0.0}, {"--0", 0.0},      {"-(0)", -0.0},
+  };
+  for (const EvalCase &c : cases) expect_value(c.text, c.value);
+}
+
+TEST(EvalExpr, WhitespaceAroundTokensOnly) {
+  const EvalCase cases[] = {
+      {"  7  ", 7.0},          {"\t7\n", 7.0},        {"\v\f\r7", 7.0},
+      {" ( 2 + 3 ) * 2 ", 10.0}, {"2 ^ 3", 8.0},       {"( 2 )", 2.0},
+      {"2\t*\n3", 6.0},
+  };
+  for (const EvalCase &c : cases) expect_value(c.text, c.value);
+  // Never inside a number.
+  for (const char *text : {"5 .5", "1e + 5", "1 e5", "0 x1A", "1 2"}) expect_failure(text);
+}
+
+TEST(EvalExpr, TextEndsAtFirstNul) {
+  const char text[] = "7\0+garbage)";
+  expect_value(text, 7.0);
+}
+
+TEST(EvalExpr, NumberFormsAsStrtodReadsThem) {
+  const EvalCase cases[] = {
+      {".5", 0.5},          {"5.", 5.0},           {"1e5", 1e5},
+      {"2.5E-3", 2.5e-3},   {"00012", 12.0},       {"0x1A", 26.0},
+      {"0X1a", 26.0},       {"0x.8", 0.5},         {"0x1p4", 16.0},
+      {"0x1P-2", 0.25},     {"5e-1-1", -0.5},      {"1e-400", 0.0},
+      {"0.1+0.2", 0x1.3333333333334p-2},
+      {"4.9e-324", 0x0.0000000000001p-1022},
+  };
+  for (const EvalCase &c : cases) expect_value(c.text, c.value);
+  // What strtod leaves behind is left for the caller, and nothing may follow.
+  for (const char *text : {".", "..5", ". 5", ".e5", "5..", "1e", "1e+", "0x", "0x1p", "1e400", "-1e400"})
+    expect_failure(text);
+}
+
+TEST(EvalExpr, DivisorGuardOnMagnitude) {
+  const double below = std::nextafter(1e-12, 0.0);
+  char just_below[64];
+  std::snprintf(just_below, sizeof just_below, "1/%.17g", below);
+  expect_failure(just_below);
+
+  const EvalCase accepted[] = {
+      {"1/1e-12", 1e12}, {"1/-1e-12", -1e12}, {"0/1e-12", 0.0}, {"1/1e400", 0.0},
+  };
+  for (const EvalCase &c : accepted) expect_value(c.text, c.value);
+  for (const char *text : {"1/0", "1/-0", "1/1e-13", "1/-1e-13", "1/(0.5-0.5)", "1/1e-400", "1/(1/1e-13)"})
+    expect_failure(text);
+}
+
+TEST(EvalExpr, OnlyTheFinalValueMustBeFinite) {
+  const EvalCase cases[] = {
+      {"(1e400-1e400)^0", 1.0}, {"0^0", 1.0}, {"1e400^-1", 0.0}, {"1/1e400", 0.0},
+  };
+  for (const EvalCase &c : cases) expect_value(c.text, c.value);
+  for (const char *text : {"1e400", "0^-1", "(-8)^(1/3)", "1e400-1e400", "1e308*10/1e308"})
+    expect_failure(text);
+}
+
+TEST(EvalExpr, MalformedTextLeavesOutputUntouched) {
+  for (const char *text : {"", "   ", "(", "()", "(2", "((2)", "(2 3)", "2)", "(2))", "2 3", "2(3)",
+                           "(3)(4)", "2+", "-", "*3", "2**3", "2^^3", "x", "3 % 2", "2,5", "2+*3",
+                           "\xa0" "7", "7\xa0"})
+    expect_failure(text);
+}
+
+TEST(EvalExpr, NullArgumentsAreRefusedWithoutReading) {
+  double out = poison();
+  EXPECT_EQ(nubo_eval_expr(nullptr, &out), 0);
+  EXPECT_BITS(poison(), out);
+
+  // With a null output the text is not read: an unreadable page proves it.
+  long page = sysconf(_SC_PAGESIZE);
+  void *unreadable = mmap(nullptr, static_cast<size_t>(page), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(unreadable, MAP_FAILED);
+  EXPECT_EQ(nubo_eval_expr(static_cast<const char *>(unreadable), nullptr), 0);
+  munmap(unreadable, static_cast<size_t>(page));
+}
+
+// ---- Nesting ---------------------------------------------------------------
+
+std::string nested_parens(int levels) {
+  return std::string(static_cast<size_t>(levels), '(') + "1" + std::string(static_cast<size_t>(levels), ')');
+}
+
+std::string power_tower(int levels) {
+  std::string text = "1";
+  for (int i = 0; i < levels; ++i) text += "^1";
+  return text;
+}
+
+TEST(EvalExpr, NestingBoundIs256Levels) {
+  expect_value(nested_parens(256).c_str(), 1.0);
+  expect_failure(nested_parens(257).c_str());
+  expect_value(power_tower(256).c_str(), 1.0);
+  expect_failure(power_tower(257).c_str());
+  // Levels of both kinds add up.
+  expect_value(("(" + power_tower(255) + ")").c_str(), 1.0);
+  expect_failure(("(" + power_tower(256) + ")").c_str());
+  // Closed levels are left again: depth is not the number of "(" in the text.
+  std::string siblings;
+  for (int i = 0; i < 1000; ++i) siblings += "(1)+";
+  expect_value((siblings + "0").c_str(), 1000.0);
+}
+
+void *evaluate_deepest(void *result) {
+  std::string parens = nested_parens(256);
+  std::string tower = "2^" + power_tower(255);
+  double a = 0.0, b = 0.0;
+  int ok = nubo_eval_expr(parens.c_str(), &a) + nubo_eval_expr(tower.c_str(), &b);
+  *static_cast<bool *>(result) = ok == 2 && a == 1.0 && b == 2.0;
+  return nullptr;
+}
+
+TEST(EvalExpr, DeepestNestingFitsA64KiBThreadStack) {
+  const size_t stack_size = 64 * 1024;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, stack_size), 0);
+  bool evaluated = false;
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attr, evaluate_deepest, &evaluated), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_TRUE(evaluated);
+}
+
+TEST(EvalExpr, HugeInputsNeitherRecurseNorCrash) {
+  expect_failure(std::string(1000000, '(').c_str());
+  expect_value((std::string(1000000, '-') + "3").c_str(), 3.0);
+  expect_value((std::string(999999, '-') + "3").c_str(), -3.0);
+  expect_value((std::string(1000000, '+') + "3").c_str(), 3.0);
+}
+
+}  // namespace
