@@ -109,12 +109,11 @@ void find_numbers(ExpressionCorpus &corpus) {
     const char *p = text.c_str();
     for (std::size_t i = 0; i < text.size(); ++i) {
       bool starts_number = (p[i] >= '0' && p[i] <= '9') || p[i] == '.';
-      bool continues_number = i > 0 && ((p[i - 1] >= '0' && p[i - 1] <= '9') || p[i - 1] == '.' ||
-                                        p[i - 1] == 'x' || p[i - 1] == 'X' || p[i - 1] == 'e' ||
-                                        p[i - 1] == 'p' || (p[i - 1] >= 'a' && p[i - 1] <= 'f') ||
-                                        (p[i - 1] >= 'A' && p[i - 1] <= 'F') ||
-                                        ((p[i - 1] == '-' || p[i - 1] == '+') && i > 1 &&
-                                         (p[i - 2] == 'e' || p[i - 2] == 'p')));
+      bool continues_number =
+          i > 0 && ((p[i - 1] >= '0' && p[i - 1] <= '9') || p[i - 1] == '.' || p[i - 1] == 'x' ||
+                    p[i - 1] == 'X' || p[i - 1] == 'e' || p[i - 1] == 'p' ||
+                    (p[i - 1] >= 'a' && p[i - 1] <= 'f') || (p[i - 1] >= 'A' && p[i - 1] <= 'F') ||
+                    ((p[i - 1] == '-' || p[i - 1] == '+') && i > 1 && (p[i - 2] == 'e' || p[i - 2] == 'p')));
       if (starts_number && !continues_number) corpus.numbers.push_back(p + i);
     }
   }

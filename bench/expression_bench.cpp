@@ -19,8 +19,7 @@ void describe_corpus() {
                               std::to_string(corpus.texts.size()) + " texts, " +
                                   std::to_string(corpus.bytes / corpus.texts.size()) + " bytes and " +
                                   std::to_string(corpus.numbers.size() / corpus.texts.size()) +
-                                  " numbers per text on average, " + std::to_string(evaluated) +
-                                  " evaluate");
+                                  " numbers per text on average, " + std::to_string(evaluated) + " evaluate");
 }
 
 benchmark::Counter per(std::size_t items) {

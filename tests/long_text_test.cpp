@@ -32,7 +32,8 @@ class LongText : public ::testing::Test {
       ASSERT_NE(mmap(text + i * chunk, chunk, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0), MAP_FAILED);
     close(fd);
     for (size_t i : {size_t{0}, chunks - 2, chunks - 1}) {
-      ASSERT_NE(mmap(text + i * chunk, chunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0),
+      ASSERT_NE(mmap(text + i * chunk, chunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+                     -1, 0),
                 MAP_FAILED);
       std::memset(text + i * chunk, ' ', chunk);
     }

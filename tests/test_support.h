@@ -3,12 +3,12 @@
 #ifndef NUBO_TEST_SUPPORT_H
 #define NUBO_TEST_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#include <gtest/gtest.h>
 
 inline std::uint64_t bits(double v) {
   std::uint64_t b;
