@@ -1,11 +1,15 @@
-/* nubo-calc: evaluates arithmetic expressions with nubo.
+/* nubo-calc: evaluates arithmetic expressions and solves equations with nubo.
  *
- *   nubo-calc EXPR...   evaluates each argument
- *   nubo-calc           evaluates each line of standard input
+ *   nubo-calc [-v NAME] TEXT...   handles each argument
+ *   nubo-calc [-v NAME]           handles each line of standard input
  *
- * Each value is printed on a line of its own in the shortest decimal form
- * that reads back to the same double. A text that does not evaluate is named
- * on standard error; the exit status is then 1, otherwise 0. */
+ * A text containing "=" is a linear or quadratic equation, solved for the
+ * variable x or for the one-byte NAME; each root is printed as "x = 3", or
+ * "no real solution". Any other text is an expression, and its value is
+ * printed. Numbers are printed in the shortest decimal form that reads back
+ * to the same double. Exit status: 0 when every text was handled, 1 when a
+ * text could not be evaluated or read as an equation (it is named on
+ * standard error), 2 for a wrong command line. */
 #define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
 #include <stdlib.h>
@@ -39,11 +43,64 @@ static int evaluate(const char *text) {
   return 1;
 }
 
+/* nubo_solve_poly_eq answers 0 both for an equation without real roots and
+ * for one it cannot read (a degree above 2, where the scan stops). Appending
+ * a dominant linear term tells them apart: it gives every readable text real
+ * roots, while a degree above 2 still ends the scan. */
+static int readable(const char *text, char variable) {
+  static const char suffix[] = "=1e300*";
+  size_t length = strlen(text);
+  char *probe = malloc(length + sizeof suffix + 1);
+  double root1, root2;
+  int count;
+  if (probe == NULL) return 1;
+  memcpy(probe, text, length);
+  memcpy(probe + length, suffix, sizeof suffix - 1);
+  probe[length + sizeof suffix - 1] = variable;
+  probe[length + sizeof suffix] = '\0';
+  count = nubo_solve_poly_eq(probe, variable, &root1, &root2);
+  free(probe);
+  return count > 0;
+}
+
+/* Returns 1 when the text was read as an equation. */
+static int solve(const char *text, char variable) {
+  double roots[2];
+  int count = nubo_solve_poly_eq(text, variable, &roots[0], &roots[1]);
+  int i;
+  if (count == 0) {
+    if (!readable(text, variable)) {
+      fprintf(stderr, "nubo-calc: cannot solve '%s' for %c\n", text, variable);
+      return 0;
+    }
+    puts("no real solution");
+  }
+  for (i = 0; i < count; ++i) {
+    printf("%c = ", variable);
+    print_shortest(roots[i]);
+  }
+  return 1;
+}
+
+static int handle(const char *text, char variable) {
+  return strchr(text, '=') != NULL ? solve(text, variable) : evaluate(text);
+}
+
 int main(int argc, char **argv) {
+  char variable = 'x';
+  int first = 1;
   int ok = 1;
-  if (argc > 1) {
+  if (argc > 1 && strcmp(argv[1], "-v") == 0) {
+    if (argc < 3 || strlen(argv[2]) != 1) {
+      fprintf(stderr, "usage: nubo-calc [-v NAME] [TEXT...]  (NAME is a single byte)\n");
+      return 2;
+    }
+    variable = argv[2][0];
+    first = 3;
+  }
+  if (first < argc) {
     int i;
-    for (i = 1; i < argc; ++i) ok &= evaluate(argv[i]);
+    for (i = first; i < argc; ++i) ok &= handle(argv[i], variable);
   } else {
     char *line = NULL;
     size_t capacity = 0;
@@ -51,7 +108,7 @@ int main(int argc, char **argv) {
     while ((length = getline(&line, &capacity, stdin)) != -1) {
       if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
       if (length == 0) continue; /* blank lines are skipped */
-      ok &= evaluate(line);
+      ok &= handle(line, variable);
     }
     free(line);
   }

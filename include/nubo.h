@@ -31,6 +31,20 @@ extern "C" {
  * than 2^31 - 1 bytes. */
 NUBO_API int nubo_eval_expr(const char *expr, double *out_value);
 
+/* ---- Equation text ------------------------------------------------------ */
+
+/* Solves a linear or quadratic equation text in the one-byte variable
+ * `variable` (either case of a letter; any byte 1 to 255 matches itself):
+ * terms right of "=" move to the left, a number directly before the variable
+ * (perhaps with "*" between) is its coefficient, and the degree follows the
+ * variable as "^d", "**d" or "d" with a single digit d. The scan is lenient:
+ * bytes that fit no rule are stepped over. Returns the number of roots
+ * written: 2 stores root1 (the root with +sqrt in its numerator) then root2,
+ * 1 stores root1 only, 0 stores nothing. 0 also for null arguments, an empty
+ * text, a degree digit above 2 (the rest of the text is not read), no real
+ * roots, or no term of degree 1 or 2 whose coefficient exceeds 1e-9. */
+NUBO_API int nubo_solve_poly_eq(const char *equation, char variable, double *root1, double *root2);
+
 #ifdef __cplusplus
 }
 #endif

@@ -19,6 +19,16 @@ constexpr double rad_to_deg = 57.29577951308232;
 // arithmetic.
 inline bool is_near_zero(double v) { return std::fabs(v) < zero_epsilon; }
 
+// Functions that write several results compute them all first and then store
+// them here, in parameter order: two pointers aimed at one object leave the
+// later result in it.
+inline void store_outputs() {}
+template <typename... Rest>
+inline void store_outputs(double *out, double value, Rest... rest) {
+  *out = value;
+  store_outputs(rest...);
+}
+
 }  // namespace nubo
 
 #endif

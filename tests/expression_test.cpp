@@ -16,14 +16,15 @@ struct EvalCase {
   double value;
 };
 
-// Evaluates text into a poisoned output; returns the result and the output.
+// Evaluates text, placed before an unreadable page, into a poisoned output.
 struct Evaluation {
   int result;
   double out;
 };
 Evaluation eval(const char *text) {
+  GuardedText guarded(text);
   Evaluation e{0, poison()};
-  e.result = nubo_eval_expr(text, &e.out);
+  e.result = nubo_eval_expr(guarded.c_str(), &e.out);
   return e;
 }
 
@@ -72,7 +73,9 @@ TEST(EvalExpr, WhitespaceAroundTokensOnly) {
 
 TEST(EvalExpr, TextEndsAtFirstNul) {
   const char text[] = "7\0+garbage)";
-  expect_value(text, 7.0);
+  double out = poison();
+  EXPECT_EQ(nubo_eval_expr(text, &out), 1);
+  EXPECT_BITS(7.0, out);
 }
 
 TEST(EvalExpr, NumberFormsAsStrtodReadsThem) {

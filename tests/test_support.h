@@ -38,4 +38,22 @@ inline ::testing::AssertionResult same_bits(double expected, double actual) {
 
 #define EXPECT_BITS(expected, actual) EXPECT_TRUE(same_bits((expected), (actual)))
 
+// A copy of a text placed so that its terminator is the last byte of a
+// readable page, followed by a page that cannot be read: a scanner that reads
+// past the terminator crashes instead of passing.
+class GuardedText {
+ public:
+  explicit GuardedText(const std::string &text);
+  GuardedText(const char *bytes, std::size_t length);  // bytes[length] is the terminator
+  ~GuardedText();
+  GuardedText(const GuardedText &) = delete;
+  GuardedText &operator=(const GuardedText &) = delete;
+  const char *c_str() const { return text; }
+
+ private:
+  char *area = nullptr;
+  std::size_t area_size = 0;
+  const char *text = nullptr;
+};
+
 #endif
