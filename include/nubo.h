@@ -45,6 +45,80 @@ NUBO_API int nubo_eval_expr(const char *expr, double *out_value);
  * roots, or no term of degree 1 or 2 whose coefficient exceeds 1e-9. */
 NUBO_API int nubo_solve_poly_eq(const char *equation, char variable, double *root1, double *root2);
 
+/* ---- Algebraic solvers -------------------------------------------------- */
+
+/* The NaN returned where an equation has no unique solution is the positive
+ * quiet NaN 0x7ff8000000000000. "Near zero" means a magnitude strictly below
+ * 1e-12; exactly 1e-12 is accepted. NaN arguments are never refused: they
+ * give NaN results. */
+
+/* Solves a1*x + b1*y = c1, a2*x + b2*y = c2 by Cramer's rule. Returns 1 and
+ * stores x then y; returns 0 and writes nothing when an output pointer is null
+ * or the determinant a1*b2 - a2*b1 is near zero. */
+NUBO_API int nubo_solve_cramers_2x2(double *out_x, double *out_y, double a1, double b1, double c1, double a2,
+                                    double b2, double c2);
+
+/* The remainder of a*x^2 + b*x + c on division by (x - r): ((r*r)*a + r*b) + c.
+ * Never fails. */
+NUBO_API double nubo_solve_remainder_2nd_deg(double a, double b, double c, double r);
+
+/* Solves a*x/b + c = d as ((d - c)*b)/a; NaN when a or b is near zero. */
+NUBO_API double nubo_solve_fractional_linear(double a, double b, double c, double d);
+
+/* Solves sqrt(a*x + b) = c by squaring, as (c*c - b)/a; the sign of c is not
+ * examined. NaN when a is near zero. */
+NUBO_API double nubo_solve_radical_equation(double a, double b, double c);
+
+/* ---- Applied formulas --------------------------------------------------- */
+
+/* Two resistors in parallel: (r1*r2)/(r1 + r2); 0.0 when the sum is near zero. */
+NUBO_API double nubo_solve_parallel_resistors(double r1, double r2);
+
+/* Ohm's law, solved for the quantity `mode` selects: 0 voltage = current *
+ * resistance, 1 current = voltage / resistance, 2 resistance = voltage /
+ * current; the quantity solved for is not read. Returns 1 and stores the
+ * value; returns 0 and writes nothing for a null out_value, another mode, or
+ * a near-zero divisor. */
+NUBO_API int nubo_solve_ohms_law(int mode, double *out_value, double voltage, double current,
+                                 double resistance);
+
+/* Electrical power by `mode`: 0 voltage*current, 1 (current*current) *
+ * resistance, 2 (voltage*voltage)/resistance. 0.0 for another mode or, in
+ * mode 2, a near-zero resistance. */
+NUBO_API double nubo_solve_power(int mode, double voltage, double current, double resistance);
+
+/* The critical angle of total internal reflection in degrees, going from the
+ * medium of incident_index into that of transmitted_index:
+ * asin(transmitted_index / incident_index) * 57.29577951308232. -1.0 when
+ * either index is zero or negative or transmitted_index > incident_index. */
+NUBO_API double nubo_solve_critical_angle(double incident_index, double transmitted_index);
+
+/* Wave speed: frequency * wavelength. */
+NUBO_API double nubo_solve_wave_speed(double frequency, double wavelength);
+
+/* The factor by which centripetal force grows when the speed is multiplied by
+ * speed_factor: its square. */
+NUBO_API double nubo_solve_centripetal_scaling(double speed_factor);
+
+/* The hypotenuse: hypot(leg_a, leg_b), finite where the squares overflow. */
+NUBO_API double nubo_solve_hypotenuse(double leg_a, double leg_b);
+
+/* A rectangle's area, width * height. */
+NUBO_API double nubo_solve_rectangle_area(double width, double height);
+
+/* A rectangle's perimeter: the sum width + height added to itself. */
+NUBO_API double nubo_solve_rectangle_perimeter(double width, double height);
+
+/* A circle's circumference: radius * 6.283185307179586. */
+NUBO_API double nubo_solve_circle_circumference(double radius);
+
+/* The price after a discount of `percent` percent: price - (percent/100)*price.
+ * No rounding to a currency unit; any rate is accepted. */
+NUBO_API double nubo_solve_discount(double price, double percent);
+
+/* The price with a tax of `percent` percent added: price + (percent/100)*price. */
+NUBO_API double nubo_solve_vat(double price, double percent);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,127 @@
+// Closed-form solvers: fixed algebraic forms and applied formulas, each a
+// few binary64 operations in the grouping written, guarded against
+// near-zero divisors.
+#include <cmath>
+#include <limits>
+
+#include "math_tools.h"
+
+using nubo::is_near_zero;
+
+namespace {
+
+// The answer of an equation without a unique solution: the positive quiet
+// NaN 0x7ff8000000000000.
+constexpr double no_solution = std::numeric_limits<double>::quiet_NaN();
+
+// The double nearest to 2*pi.
+constexpr double two_pi = 6.283185307179586;
+
+}  // namespace
+
+// ---- Algebraic solvers ------------------------------------------------------
+
+int nubo_solve_cramers_2x2(double *out_x, double *out_y, double a1, double b1, double c1, double a2,
+                           double b2, double c2) {
+  if (out_x == nullptr || out_y == nullptr) return 0;
+  double det = (a1 * b2) - (a2 * b1);
+  if (is_near_zero(det)) return 0;
+  // Each numerator is formed whole before its one division.
+  double x = ((b2 * c1) - (b1 * c2)) / det;
+  double y = ((a1 * c2) - (a2 * c1)) / det;
+  nubo::store_outputs(out_x, x, out_y, y);
+  return 1;
+}
+
+double nubo_solve_remainder_2nd_deg(double a, double b, double c, double r) {
+  // The value at r: the square of r first, then times a.
+  return (((r * r) * a) + (r * b)) + c;
+}
+
+double nubo_solve_fractional_linear(double a, double b, double c, double d) {
+  if (is_near_zero(a)) return no_solution;
+  if (is_near_zero(b)) return no_solution;
+  return ((d - c) * b) / a;
+}
+
+double nubo_solve_radical_equation(double a, double b, double c) {
+  if (is_near_zero(a)) return no_solution;
+  // Squaring both sides: the sign of c is lost and the root is not checked.
+  return ((c * c) - b) / a;
+}
+
+// ---- Applied formulas -------------------------------------------------------
+
+double nubo_solve_parallel_resistors(double r1, double r2) {
+  double sum = r1 + r2;
+  if (is_near_zero(sum)) return 0.0;
+  return (r1 * r2) / sum;
+}
+
+int nubo_solve_ohms_law(int mode, double *out_value, double voltage, double current, double resistance) {
+  if (out_value == nullptr) return 0;
+  double value;
+  switch (mode) {
+    case 0:
+      value = current * resistance;
+      break;
+    case 1:
+      if (is_near_zero(resistance)) return 0;
+      value = voltage / resistance;
+      break;
+    case 2:
+      if (is_near_zero(current)) return 0;
+      value = voltage / current;
+      break;
+    default:
+      return 0;
+  }
+  nubo::store_outputs(out_value, value);
+  return 1;
+}
+
+double nubo_solve_power(int mode, double voltage, double current, double resistance) {
+  switch (mode) {
+    case 0:
+      return voltage * current;
+    case 1:
+      return (current * current) * resistance;
+    case 2:
+      if (is_near_zero(resistance)) return 0.0;
+      return (voltage * voltage) / resistance;
+    default:
+      return 0.0;
+  }
+}
+
+double nubo_solve_critical_angle(double incident_index, double transmitted_index) {
+  // Ordered tests: a NaN index passes them and gives a NaN angle.
+  if (incident_index <= 0.0) return -1.0;
+  if (transmitted_index <= 0.0) return -1.0;
+  if (transmitted_index > incident_index) return -1.0;
+  return std::asin(transmitted_index / incident_index) * nubo::rad_to_deg;
+}
+
+double nubo_solve_wave_speed(double frequency, double wavelength) { return frequency * wavelength; }
+
+double nubo_solve_centripetal_scaling(double speed_factor) { return speed_factor * speed_factor; }
+
+double nubo_solve_hypotenuse(double leg_a, double leg_b) {
+  // hypot does not overflow where the squares of large legs would.
+  return std::hypot(leg_a, leg_b);
+}
+
+double nubo_solve_rectangle_area(double width, double height) { return width * height; }
+
+double nubo_solve_rectangle_perimeter(double width, double height) {
+  double sum = width + height;
+  return sum + sum;
+}
+
+double nubo_solve_circle_circumference(double radius) { return radius * two_pi; }
+
+// The rate becomes a fraction first, then an amount of the price: not
+// price * (1 - rate), which rounds differently.
+double nubo_solve_discount(double price, double percent) { return price - ((percent / 100.0) * price); }
+
+double nubo_solve_vat(double price, double percent) { return price + ((percent / 100.0) * price); }
