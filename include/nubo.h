@@ -119,6 +119,44 @@ NUBO_API double nubo_solve_discount(double price, double percent);
 /* The price with a tax of `percent` percent added: price + (percent/100)*price. */
 NUBO_API double nubo_solve_vat(double price, double percent);
 
+/* ---- Integers ----------------------------------------------------------- */
+
+/* 1 when n is prime, 0 otherwise (every n <= 1 included), by trial division
+ * by 2, 3 and the pairs 6k - 1, 6k + 1 up to the square root. Defined for
+ * every 64-bit n; primes near 2^63 take about 10^9 divisions. */
+NUBO_API int nubo_is_prime(long n);
+
+/* The greatest common divisor of |a| and |b| by Euclid's algorithm, never
+ * negative: gcd(0, 0) = 0, gcd(a, 0) = |a|. Where the true answer is 2^63
+ * (gcd(-2^63, 0), gcd(0, -2^63), gcd(-2^63, -2^63)) it returns -2^63, the
+ * one value a long can give. */
+NUBO_API long nubo_gcd(long a, long b);
+
+/* The least common multiple of |a| and |b|, never negative; 0 when either is
+ * 0. Returns 0 also where the true lcm exceeds 2^63 - 1. */
+NUBO_API long nubo_lcm(long a, long b);
+
+/* ---- Counting and logarithm --------------------------------------------- */
+
+/* n! as the ascending product 2*3*...*n in binary64; exact up to 22!, +inf
+ * from 171! on. -1.0 for negative n. */
+NUBO_API double nubo_factorial(int n);
+
+/* Ordered selections of r out of n: n*(n-1)*...*(n-r+1), descending. 1.0 for
+ * r = 0; 0.0 when r < 0 or r > n. +inf when the product overflows. */
+NUBO_API double nubo_nPr(int n, int r);
+
+/* Unordered selections of r out of n, by min(r, n - r) steps of "multiply by
+ * the next factor, divide by the step number"; not rounded to an integer
+ * afterwards, and +inf when an intermediate product overflows. 1.0 for r = 0
+ * or r = n; 0.0 when r < 0 or r > n. */
+NUBO_API double nubo_nCr(int n, int r);
+
+/* log(x) / log(base) with natural logarithms. -1.0 when base <= 0, base == 1
+ * or x <= 0 (a true result of -1.0 looks the same); NaN arguments otherwise
+ * give NaN. */
+NUBO_API double nubo_log_base(double base, double x);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,183 @@
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "nubo.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
+constexpr long long_min = LONG_MIN;
+constexpr long long_max = LONG_MAX;
+
+// ---- Primality --------------------------------------------------------------
+
+TEST(IsPrime, SmallNumbersAroundThePairs) {
+  // Composites include squares of primes and products whose smallest factor
+  // is the second member of a pair (6k + 1), where the loop must still test it.
+  for (long n : {-7L,  0L,   1L,   4L,   9L,   25L,  35L,  49L,   77L,    121L,     143L,
+                 169L, 289L, 323L, 361L, 529L, 841L, 961L, 1369L, 10403L, long_min, long_max})
+    EXPECT_EQ(nubo_is_prime(n), 0) << n;
+  for (long n : {2L, 3L, 5L, 7L, 11L, 13L, 23L, 29L, 97L, 101L, 103L, 9973L, 10007L, 1000003L})
+    EXPECT_EQ(nubo_is_prime(n), 1) << n;
+}
+
+TEST(IsPrime, AgreesWithASieveUpTo100000) {
+  constexpr int limit = 100000;
+  std::vector<bool> composite(limit + 1, false);
+  for (int p = 2; p * p <= limit; ++p)
+    if (!composite[static_cast<size_t>(p)])
+      for (int q = p * p; q <= limit; q += p) composite[static_cast<size_t>(q)] = true;
+  for (int n = 2; n <= limit; ++n)
+    ASSERT_EQ(nubo_is_prime(n), composite[static_cast<size_t>(n)] ? 0 : 1) << n;
+}
+
+// Each of these runs close to 10^9 divisions.
+TEST(IsPrimeSlow, TopOfTheRange) {
+  EXPECT_EQ(nubo_is_prime(long_max - 24), 1);              // 2^63 - 25, the largest prime below 2^63
+  EXPECT_EQ(nubo_is_prime(3037000493L * 3037000493L), 0);  // the largest prime square in range
+}
+
+// ---- Greatest common divisor and least common multiple ----------------------
+
+struct PairCase {
+  long a, b, expected;
+};
+
+TEST(Gcd, MagnitudesAndZeros) {
+  const PairCase cases[] = {
+      {12, 18, 6},
+      {-12, 18, 6},
+      {12, -18, 6},
+      {-12, -18, 6},
+      {0, 0, 0},
+      {-5, 0, 5},
+      {0, -5, 5},
+      {7, 13, 1},
+      {long_max, long_max, long_max},
+      {long_min, 6, 2},
+      {6, long_min, 2},
+      {long_min, -1, 1},
+      {long_min, long_max, 1},
+      {long_min, long_min / 2, -(long_min / 2)},
+      // The true answer 2^63 has no long form.
+      {long_min, 0, long_min},
+      {0, long_min, long_min},
+      {long_min, long_min, long_min},
+  };
+  for (const PairCase &c : cases) EXPECT_EQ(nubo_gcd(c.a, c.b), c.expected) << c.a << ", " << c.b;
+}
+
+TEST(Lcm, TrueValueWheneverItFits) {
+  const long m = 3037000499;  // the largest integer whose square fits in 64 bits
+  const PairCase cases[] = {
+      {4, 6, 12},
+      {-4, 6, 12},
+      {4, -6, 12},
+      {0, 7, 0},
+      {7, 0, 0},
+      {m, m, m},
+      {1L << 40, 1L << 40, 1L << 40},  // the product a*b would not fit
+      {1L << 62, 3, 0},                // the lcm exceeds 2^63 - 1
+      {long_max, long_max - 1, 0},
+      {long_max, 1, long_max},
+      {long_min, 1, 0},  // 2^63
+      {long_min, long_min, 0},
+      {long_min, 0, 0},
+      {-(1L << 31), 1L << 31, 1L << 31},
+  };
+  for (const PairCase &c : cases) EXPECT_EQ(nubo_lcm(c.a, c.b), c.expected) << c.a << ", " << c.b;
+}
+
+// ---- Counting -----------------------------------------------------------------
+
+struct CountCase {
+  const char *name;
+  double actual;
+  double expected;
+};
+
+void expect_counts(std::initializer_list<CountCase> cases) {
+  for (const CountCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_BITS(c.expected, c.actual);
+  }
+}
+
+TEST(Factorial, AscendingProduct) {
+  expect_counts({
+      {"-1", nubo_factorial(-1), -1.0},
+      {"INT_MIN", nubo_factorial(INT_MIN), -1.0},
+      {"0", nubo_factorial(0), 1.0},
+      {"1", nubo_factorial(1), 1.0},
+      {"5", nubo_factorial(5), 120.0},
+      {"20", nubo_factorial(20), 2432902008176640000.0},
+      {"25, also the double nearest 25!", nubo_factorial(25), 0x1.9a940c33f6121p+83},
+      // The double nearest to 170! is 0x1.4ab7864418639p+1019.
+      {"170, the rounded ascending product", nubo_factorial(170), 0x1.4ab7864418635p+1019},
+      {"171", nubo_factorial(171), inf},
+      {"INT_MAX", nubo_factorial(INT_MAX), inf},
+  });
+}
+
+TEST(Permutations, DescendingProduct) {
+  expect_counts({
+      {"(5, 2)", nubo_nPr(5, 2), 20.0},
+      {"(5, 0)", nubo_nPr(5, 0), 1.0},
+      {"(0, 0)", nubo_nPr(0, 0), 1.0},
+      {"(5, 5)", nubo_nPr(5, 5), 120.0},
+      {"(5, 6)", nubo_nPr(5, 6), 0.0},
+      {"(5, -1)", nubo_nPr(5, -1), 0.0},
+      {"(-1, 0)", nubo_nPr(-1, 0), 0.0},
+      {"(25, 25), one unit below 25!", nubo_nPr(25, 25), 0x1.9a940c33f6120p+83},
+      {"(INT_MAX, 1)", nubo_nPr(INT_MAX, 1), 2147483647.0},
+      {"(INT_MAX, INT_MAX)", nubo_nPr(INT_MAX, INT_MAX), inf},
+  });
+}
+
+TEST(Combinations, MultiplyThenDivide) {
+  expect_counts({
+      {"(5, 2)", nubo_nCr(5, 2), 10.0},
+      {"(5, 3)", nubo_nCr(5, 3), 10.0},
+      {"(4, 2)", nubo_nCr(4, 2), 6.0},
+      {"(52, 5)", nubo_nCr(52, 5), 2598960.0},
+      {"(0, 0)", nubo_nCr(0, 0), 1.0},
+      {"(7, 7)", nubo_nCr(7, 7), 1.0},
+      {"(3, 4)", nubo_nCr(3, 4), 0.0},
+      {"(3, -1)", nubo_nCr(3, -1), 0.0},
+      {"(-1, 0)", nubo_nCr(-1, 0), 0.0},
+      // The true coefficient is 3824345300380220; the rounding of a step shows.
+      {"(55, 27), one half below", nubo_nCr(55, 27), 3824345300380219.5},
+      // 25 steps (n - r) give the true value; 30 steps would give one half below.
+      {"(55, 30)", nubo_nCr(55, 30), 3085851035479212.0},
+      {"(1021, 496) overflows on the way", nubo_nCr(1021, 496), inf},
+      {"(INT_MAX, 1)", nubo_nCr(INT_MAX, 1), 2147483647.0},
+      {"(INT_MAX, INT_MAX - 1)", nubo_nCr(INT_MAX, INT_MAX - 1), 2147483647.0},
+      {"(INT_MAX, INT_MAX / 2)", nubo_nCr(INT_MAX, INT_MAX / 2), inf},
+  });
+}
+
+TEST(LogBase, QuotientAndSentinels) {
+  expect_counts({
+      {"(2, 8)", nubo_log_base(2, 8), 3.0},
+      {"(10, 1000), not corrected", nubo_log_base(10, 1000), 0x1.7ffffffffffffp+1},
+      {"(0.5, 8)", nubo_log_base(0.5, 8), -3.0},
+      {"(2, 1)", nubo_log_base(2, 1), 0.0},
+      {"(2, 0.5), a true -1", nubo_log_base(2, 0.5), -1.0},
+      {"(1, 5)", nubo_log_base(1, 5), -1.0},
+      {"(0, 5)", nubo_log_base(0, 5), -1.0},
+      {"(-0, 5)", nubo_log_base(-0.0, 5), -1.0},
+      {"(-2, 5)", nubo_log_base(-2, 5), -1.0},
+      {"(2, 0)", nubo_log_base(2, 0), -1.0},
+      {"(2, -0)", nubo_log_base(2, -0.0), -1.0},
+      {"(2, -3)", nubo_log_base(2, -3), -1.0},
+      {"(NaN, 0)", nubo_log_base(nan_value, 0), -1.0},
+      {"(0, NaN)", nubo_log_base(0, nan_value), -1.0},
+  });
+  EXPECT_TRUE(std::isnan(nubo_log_base(nan_value, 8)));
+  EXPECT_TRUE(std::isnan(nubo_log_base(2, nan_value)));
+}
+
+}  // namespace
