@@ -157,6 +157,83 @@ NUBO_API double nubo_nCr(int n, int r);
  * give NaN. */
 NUBO_API double nubo_log_base(double base, double x);
 
+/* ---- Statistics --------------------------------------------------------- */
+
+/* One pass over values[0..count-1]: the sum S and the sum of squares Q, each
+ * one left-to-right chain of additions. Stores, in this order, the mean S/n,
+ * the sample standard deviation sqrt((Q - S*S/n)/(n - 1)) (+0 for n = 1), the
+ * population standard deviation sqrt(Q/n - mean*mean), S and Q, and returns
+ * 1; a variance that rounds below zero gives +0. Returns 0 and writes nothing
+ * for a null array, count <= 0 or any null output. NaN and infinite values
+ * are not detected; they give NaN or infinite results. Outputs may point into
+ * the array: nothing is stored before the pass is over. */
+NUBO_API int nubo_stat_1var(const double *values, int count, double *out_mean, double *out_sample_sd,
+                            double *out_population_sd, double *out_sum, double *out_sum_sq);
+
+/* ---- Vectors and determinants ------------------------------------------- */
+
+/* The dot product ((ax*bx) + (ay*by)) + (az*bz). */
+NUBO_API double nubo_vec3_dot(double ax, double ay, double az, double bx, double by, double bz);
+
+/* Stores the cross product a x b as x, y, z, in that order. Writes nothing
+ * at all when any of the three pointers is null. */
+NUBO_API void nubo_vec3_cross(double *out_x, double *out_y, double *out_z, double ax, double ay, double az,
+                              double bx, double by, double bz);
+
+/* The magnitude sqrt(((x*x) + (y*y)) + (z*z)), without scaling: +inf when the
+ * sum of squares overflows, and squares below the binary64 range are lost. */
+NUBO_API double nubo_vec3_mag(double x, double y, double z);
+
+/* The determinant of the rows (a, b), (c, d): (a*d) - (b*c). */
+NUBO_API double nubo_matrix_det2x2(double a, double b, double c, double d);
+
+/* The determinant of the rows (a, b, c), (d, e, f), (g, h, i), expanded along
+ * the first row. */
+NUBO_API double nubo_matrix_det3x3(double a, double b, double c, double d, double e, double f, double g,
+                                   double h, double i);
+
+/* ---- Cubic polynomials -------------------------------------------------- */
+
+/* The derivative of a*x^3 + b*x^2 + c*x + d at x:
+ * (((a*3)*x)*x + (b+b)*x) + c. d is not read. */
+NUBO_API double nubo_poly_derivative(double a, double b, double c, double d, double x);
+
+/* The integral of a*x^3 + b*x^2 + c*x + d from lower to upper, as
+ * F(upper) - F(lower) with F(t) = pow(t,4)*(a/4) + pow(t,3)*(b/3) +
+ * (t*t)*(c/2) + t*d. The bounds are not ordered. */
+NUBO_API double nubo_poly_integral(double a, double b, double c, double d, double lower, double upper);
+
+/* ---- Complex numbers ---------------------------------------------------- */
+
+/* The binary operations store the real part through out_re, then the
+ * imaginary part through out_im; a null pointer skips that part alone. */
+
+/* (a_re + b_re) + (a_im + b_im)i. */
+NUBO_API void nubo_complex_add(double *out_re, double *out_im, double a_re, double a_im, double b_re,
+                               double b_im);
+
+/* (a_re - b_re) + (a_im - b_im)i. */
+NUBO_API void nubo_complex_sub(double *out_re, double *out_im, double a_re, double a_im, double b_re,
+                               double b_im);
+
+/* (a_re*b_re - a_im*b_im) + (a_re*b_im + a_im*b_re)i. */
+NUBO_API void nubo_complex_mul(double *out_re, double *out_im, double a_re, double a_im, double b_re,
+                               double b_im);
+
+/* a / b by the conjugate: with D = b_re*b_re + b_im*b_im, stores
+ * (a_re*b_re + a_im*b_im)/D and (a_im*b_re - a_re*b_im)/D and returns 1.
+ * Returns 0 and writes nothing when D < 1e-12 (a modulus below about 1e-6);
+ * a NaN D is accepted. */
+NUBO_API int nubo_complex_div(double *out_re, double *out_im, double a_re, double a_im, double b_re,
+                              double b_im);
+
+/* The modulus hypot(re, im). */
+NUBO_API double nubo_complex_mag(double re, double im);
+
+/* The argument atan2(im, re) in degrees, -180 to 180: the negative real axis
+ * gives 180 with im = +0 and -180 with im = -0. */
+NUBO_API double nubo_complex_arg(double re, double im);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,13 +1,20 @@
 #!/bin/sh
 # Checks a built libnubo: its dynamic symbol table defines exactly the
-# functions the public header declares, its SONAME is libnubo.so.1, and it
-# needs no shared object but libc and libm.
+# functions of the interface list, which the public header declares in that
+# order; its SONAME is libnubo.so.1; it needs no shared object but libc and libm.
 set -eu
 lib=$1
 header=$2
+interface=$3
 status=0
 
-declared=$(grep -oE '\bnubo_[A-Za-z0-9_]+ *\(' "$header" | tr -d ' (' | sort -u)
+declared_in_order=$(grep -oE '\bnubo_[A-Za-z0-9_]+ *\(' "$header" | tr -d ' (')
+if [ "$declared_in_order" != "$(cat "$interface")" ]; then
+  echo "the header's declarations differ from the interface list, or their order does:"
+  printf '%s\n' "$declared_in_order" | diff "$interface" - || true
+  status=1
+fi
+declared=$(printf '%s\n' "$declared_in_order" | sort -u)
 # Version-node names show up as absolute symbols; they are not exports.
 defined=$(nm -D --defined-only "$lib" | awk '$2 != "A" { sub(/@.*/, "", $3); print $3 }' | sort -u)
 if [ "$declared" != "$defined" ]; then

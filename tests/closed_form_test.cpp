@@ -10,26 +10,6 @@ constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 constexpr std::uint64_t no_solution_bits = 0x7ff8000000000000;
 const double below_epsilon = std::nextafter(1e-12, 0.0);
 
-// One call and what it must return; `any_nan` accepts every NaN, for NaNs
-// that flow in from the arguments.
-struct Returned {
-  const char *name;
-  double actual;
-  double expected;
-  bool any_nan = false;
-};
-
-void expect_returns(std::initializer_list<Returned> cases) {
-  for (const Returned &c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.any_nan) {
-      EXPECT_TRUE(std::isnan(c.actual)) << c.actual;
-    } else {
-      EXPECT_BITS(c.expected, c.actual);
-    }
-  }
-}
-
 // ---- Cramer's rule ----------------------------------------------------------
 
 struct CramerCase {
@@ -141,7 +121,7 @@ TEST(AppliedFormulas, ParallelResistors) {
       {"(0, 0)", nubo_solve_parallel_resistors(0, 0), 0.0},
       {"sum below 1e-12", nubo_solve_parallel_resistors(4e-13, 5e-13), 0.0},
       {"sum exactly 1e-12", nubo_solve_parallel_resistors(2e-12, -1e-12), -2e-12},
-      {"NaN", nubo_solve_parallel_resistors(nan_value, 3), 0, true},
+      {"NaN", nubo_solve_parallel_resistors(nan_value, 3), nan_value},
   });
 }
 
@@ -205,8 +185,8 @@ TEST(AppliedFormulas, CriticalAngle) {
       {"(1.5, 0)", nubo_solve_critical_angle(1.5, 0), -1.0},
       {"(1.5, -0)", nubo_solve_critical_angle(1.5, -0.0), -1.0},
       {"(-1.5, -1)", nubo_solve_critical_angle(-1.5, -1), -1.0},
-      {"(NaN, 1.5)", nubo_solve_critical_angle(nan_value, 1.5), 0, true},
-      {"(1.5, NaN)", nubo_solve_critical_angle(1.5, nan_value), 0, true},
+      {"(NaN, 1.5)", nubo_solve_critical_angle(nan_value, 1.5), nan_value},
+      {"(1.5, NaN)", nubo_solve_critical_angle(1.5, nan_value), nan_value},
       {"(NaN, 0)", nubo_solve_critical_angle(nan_value, 0), -1.0},
   });
 }

@@ -93,21 +93,8 @@ TEST(Lcm, TrueValueWheneverItFits) {
 
 // ---- Counting -----------------------------------------------------------------
 
-struct CountCase {
-  const char *name;
-  double actual;
-  double expected;
-};
-
-void expect_counts(std::initializer_list<CountCase> cases) {
-  for (const CountCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_BITS(c.expected, c.actual);
-  }
-}
-
 TEST(Factorial, AscendingProduct) {
-  expect_counts({
+  expect_returns({
       {"-1", nubo_factorial(-1), -1.0},
       {"INT_MIN", nubo_factorial(INT_MIN), -1.0},
       {"0", nubo_factorial(0), 1.0},
@@ -123,7 +110,7 @@ TEST(Factorial, AscendingProduct) {
 }
 
 TEST(Permutations, DescendingProduct) {
-  expect_counts({
+  expect_returns({
       {"(5, 2)", nubo_nPr(5, 2), 20.0},
       {"(5, 0)", nubo_nPr(5, 0), 1.0},
       {"(0, 0)", nubo_nPr(0, 0), 1.0},
@@ -138,7 +125,7 @@ TEST(Permutations, DescendingProduct) {
 }
 
 TEST(Combinations, MultiplyThenDivide) {
-  expect_counts({
+  expect_returns({
       {"(5, 2)", nubo_nCr(5, 2), 10.0},
       {"(5, 3)", nubo_nCr(5, 3), 10.0},
       {"(4, 2)", nubo_nCr(4, 2), 6.0},
@@ -160,7 +147,7 @@ TEST(Combinations, MultiplyThenDivide) {
 }
 
 TEST(LogBase, QuotientAndSentinels) {
-  expect_counts({
+  expect_returns({
       {"(2, 8)", nubo_log_base(2, 8), 3.0},
       {"(10, 1000), not corrected", nubo_log_base(10, 1000), 0x1.7ffffffffffffp+1},
       {"(0.5, 8)", nubo_log_base(0.5, 8), -3.0},

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double nan_root = NAN;  // any NaN: payload and sign are not fixed here
+constexpr double nan_root = NAN;  // any NaN: its payload and sign are not fixed
 
 struct EquationCase {
   const char *text;
@@ -21,15 +21,8 @@ void expect_roots(const EquationCase &c) {
   GuardedText guarded(c.text);
   double root1 = poison(), root2 = poison();
   ASSERT_EQ(nubo_solve_poly_eq(guarded.c_str(), c.variable, &root1, &root2), c.count);
-  const double expected[2] = {c.count >= 1 ? c.root1 : poison(), c.count == 2 ? c.root2 : poison()};
-  const double actual[2] = {root1, root2};
-  for (int i = 0; i < 2; ++i) {
-    if (std::isnan(expected[i]) && bits(expected[i]) != poison_bits) {
-      EXPECT_TRUE(std::isnan(actual[i])) << "root" << i + 1 << " = " << actual[i];
-    } else {
-      EXPECT_BITS(expected[i], actual[i]) << "root" << i + 1;
-    }
-  }
+  EXPECT_BITS_OR_NAN(c.count >= 1 ? c.root1 : poison(), root1) << "root1";
+  EXPECT_BITS_OR_NAN(c.count == 2 ? c.root2 : poison(), root2) << "root2";
 }
 
 void expect_all(std::initializer_list<EquationCase> cases) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 inline std::uint64_t bits(double v) {
@@ -37,6 +38,32 @@ inline ::testing::AssertionResult same_bits(double expected, double actual) {
 }
 
 #define EXPECT_BITS(expected, actual) EXPECT_TRUE(same_bits((expected), (actual)))
+
+// As same_bits, except that an expected NaN other than the poison accepts any
+// NaN: NaNs that flow in from the arguments keep no fixed payload or sign.
+inline ::testing::AssertionResult same_bits_or_nan(double expected, double actual) {
+  if (expected != expected && bits(expected) != poison_bits) {
+    if (actual != actual && bits(actual) != poison_bits) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected a NaN, got " << actual;
+  }
+  return same_bits(expected, actual);
+}
+
+#define EXPECT_BITS_OR_NAN(expected, actual) EXPECT_TRUE(same_bits_or_nan((expected), (actual)))
+
+// One call and the value it must return, for tables of plain functions.
+struct Returned {
+  const char *name;
+  double actual;
+  double expected;
+};
+
+inline void expect_returns(std::initializer_list<Returned> cases) {
+  for (const Returned &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_BITS_OR_NAN(c.expected, c.actual);
+  }
+}
 
 // A copy of a text placed so that its terminator is the last byte of a
 // readable page, followed by a page that cannot be read: a scanner that reads
