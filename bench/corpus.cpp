@@ -1,5 +1,7 @@
 #include "corpus.h"
 
+#include "random.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -10,26 +12,9 @@ constexpr std::size_t min_length = 5;
 constexpr std::size_t max_length = 80;
 constexpr int max_depth = 5;
 
-// splitmix64: a fixed sequence whatever the standard library.
-class Generator {
- public:
-  explicit Generator(std::uint64_t seed) : state(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9e3779b97f4a7c15);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
-    return z ^ (z >> 31);
-  }
-  unsigned below(unsigned n) { return static_cast<unsigned>(next() % n); }
-  bool chance(unsigned percent) { return below(100) < percent; }
-
- private:
-  std::uint64_t state;
-};
-
 class TextWriter {
  public:
-  explicit TextWriter(Generator &g) : gen(g) {}
+  explicit TextWriter(Random &g) : gen(g) {}
 
   std::string expression() {
     text.clear();
@@ -99,7 +84,7 @@ class TextWriter {
     }
   }
 
-  Generator &gen;
+  Random &gen;
   std::string text;
 };
 
@@ -121,7 +106,7 @@ void find_numbers(ExpressionCorpus &corpus) {
 
 ExpressionCorpus make_corpus() {
   ExpressionCorpus corpus;
-  Generator gen(20261222);
+  Random gen(20261222);
   TextWriter writer(gen);
   while (corpus.texts.size() < corpus_size) {
     std::string text = writer.expression();

@@ -34,7 +34,7 @@ fi
 for needed in $(readelf -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
   case "$needed" in
     libc.so.6 | libm.so.6) ;;
-    libasan.so.* | libubsan.so.*) [ -n "${NUBO_ALLOW_SANITIZER_RUNTIME:-}" ] || { echo "needs $needed"; status=1; } ;;
+    libasan.so.* | libubsan.so.* | libtsan.so.*) [ -n "${NUBO_ALLOW_SANITIZER_RUNTIME:-}" ] || { echo "needs $needed"; status=1; } ;;
     *) echo "needs $needed, beyond libc and libm"; status=1 ;;
   esac
 done

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "random.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
