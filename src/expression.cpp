@@ -1,10 +1,8 @@
 // Arithmetic expression evaluator: one left-to-right pass of recursive
 // descent that computes each value as soon as its operands are read.
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 
 #include "math_tools.h"
 
@@ -22,7 +20,8 @@ class ExprParser {
   const char *input;
   int pos;
   bool error;
-  int depth;  // levels of nesting entered and not yet left
+  int depth;                      // levels of nesting entered and not yet left
+  const nubo::TextLocale locale;  // whitespace and numbers of the calling thread
 
   explicit ExprParser(const char *text) : input(text), pos(0), error(false), depth(0) {}
 
@@ -91,10 +90,8 @@ class ExprParser {
     return negate ? -value : value;
   }
 
-  // Out of line, as is scan_number(), so that the frames of the recursive
-  // rules stay small: the deepest text allowed needs about 32 KiB of stack.
-  [[gnu::noinline]] void skip_whitespace() {
-    while (peek() != '\0' && std::isspace(peek())) consume();
+  void skip_whitespace() {
+    if (at_space()) skip_whitespace_run();
   }
 
   // True when the real byte at pos is the terminator. Unlike peek(), this
@@ -109,6 +106,14 @@ class ExprParser {
   // Only bytes that peek() saw as non-terminators are consumed, so pos stays
   // at most max_pos.
   void consume() { ++pos; }
+
+  // Out of line, as is scan_number(), so that the frames of the recursive
+  // rules stay small: the deepest text allowed needs about 32 KiB of stack.
+  [[gnu::noinline]] void skip_whitespace_run() {
+    while (at_space()) consume();
+  }
+
+  bool at_space() const { return peek() != '\0' && locale.is_space(peek()); }
 
   double fail() {
     error = true;
@@ -143,8 +148,8 @@ class ExprParser {
   // The longest prefix strtod accepts at pos; from a "." it may accept none.
   [[gnu::noinline]] double scan_number() {
     const char *start = input + pos;
-    char *end = nullptr;
-    double value = std::strtod(start, &end);
+    const char *end = nullptr;
+    double value = locale.scan_number(start, &end);
     if (end == start) return fail();
     std::ptrdiff_t end_pos = end - input;
     if (end_pos > max_pos) return fail();

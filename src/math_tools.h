@@ -2,6 +2,7 @@
 #ifndef NUBO_MATH_TOOLS_H
 #define NUBO_MATH_TOOLS_H
 
+#include <cctype>
 #include <cmath>
 
 #include "nubo.h"
@@ -43,6 +44,43 @@ template <typename... Outputs>
 inline bool all_present(Outputs *...outs) {
   return ((outs != nullptr) && ...);
 }
+
+// What the text scanners need of the calling thread's locale, looked up once
+// per call: whitespace and lower case as isspace and tolower give them, and
+// numbers exactly as strtod reads them. Bytes are values 0 to 255.
+class TextLocale {
+ public:
+  TextLocale();
+
+  bool is_space(unsigned char c) const {
+#if defined(__GLIBC__)
+    return (classes[c] & _ISspace) != 0;  // the table isspace itself consults
+#else
+    return std::isspace(c) != 0;
+#endif
+  }
+
+  int to_lower(unsigned char c) const {
+#if defined(__GLIBC__)
+    return lower[c];
+#else
+    return std::tolower(c);
+#endif
+  }
+
+  // The longest number strtod accepts at text, which begins with a digit or
+  // "."; *end is set where strtod would set it (to text when it reads none).
+  double scan_number(const char *text, const char **end) const;
+
+ private:
+#if defined(__GLIBC__)
+  const unsigned short *classes;
+  const int *lower;
+#endif
+  // A "." radix and rounding to nearest: then the exact fast paths give
+  // strtod's results; otherwise strtod itself is called.
+  bool fast_numbers;
+};
 
 }  // namespace nubo
 

@@ -1,10 +1,8 @@
 // Linear and quadratic equations from text: a lenient single pass collects
 // the coefficients of a*x^2 + b*x + c = 0, moving the terms right of "=" to
 // the left, then the real roots are computed.
-#include <cctype>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 
 #include "math_tools.h"
 
@@ -21,13 +19,13 @@ class EquationScanner {
   double coef[3] = {0.0, 0.0, 0.0};
 
   EquationScanner(const char *equation, char variable)
-      : text(equation), var_lower(std::tolower(static_cast<unsigned char>(variable))) {}
+      : text(equation), var_lower(locale.to_lower(static_cast<unsigned char>(variable))) {}
 
   // Runs the scan to the end of the text; false when a degree above 2 ended it.
   bool scan() {
     while (byte() != '\0') {
       unsigned char c = byte();
-      if (std::isspace(c)) {
+      if (locale.is_space(c)) {
         ++pos;
       } else if (c == '+') {
         sign = +1;
@@ -55,10 +53,10 @@ class EquationScanner {
 
   // Both sides are lowered and compared as values 0 to 255, so any byte may
   // name the variable; the terminator never matches, even the variable 0.
-  bool is_variable(unsigned char c) const { return c != '\0' && std::tolower(c) == var_lower; }
+  bool is_variable(unsigned char c) const { return c != '\0' && locale.to_lower(c) == var_lower; }
 
   std::size_t after_whitespace(std::size_t i) const {
-    while (byte_at(i) != '\0' && std::isspace(byte_at(i))) ++i;
+    while (byte_at(i) != '\0' && locale.is_space(byte_at(i))) ++i;
     return i;
   }
 
@@ -66,8 +64,8 @@ class EquationScanner {
   // nothing, and the term goes on without a number.
   bool number_term() {
     const char *start = text + pos;
-    char *end = nullptr;
-    double number = std::strtod(start, &end);
+    const char *end = nullptr;
+    double number = locale.scan_number(start, &end);
     bool has_number = end != start;
     pos = static_cast<std::size_t>(end - text);
     return term_step(number, has_number);
@@ -114,6 +112,7 @@ class EquationScanner {
     sign = +1;
   }
 
+  const nubo::TextLocale locale;  // declared first: var_lower is lowered through it
   const char *text;
   int var_lower;
   std::size_t pos = 0;
