@@ -1,9 +1,9 @@
 #include "corpus.h"
 
-#include "random.h"
-
 #include <cstdint>
 #include <cstdio>
+
+#include "random.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using u64 = std::uint64_t;
+using nubo::u64;
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
@@ -26,12 +26,7 @@ int nubo_is_prime(long n) {
   if (n <= 3) return 1;
   const u64 m = static_cast<u64>(n);
   if (m % 2 == 0 || m % 3 == 0) return 0;
-  // i <= m / i is i*i <= m without forming a square beyond 64 bits. Both
-  // members of a pair are tried; i + 2 < m whenever i*i <= m.
-  for (u64 i = 5; i <= m / i; i += 6) {
-    if (m % i == 0 || m % (i + 2) == 0) return 0;
-  }
-  return 1;
+  return nubo::pairs_divide(m) ? 0 : 1;
 }
 
 long nubo_gcd(long a, long b) {

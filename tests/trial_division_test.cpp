@@ -1,0 +1,146 @@
+// Every path of the trial division against the plain remainder loop: all
+// small n, random n below 2^40, semiprimes whose smallest factor sits at each
+// threshold where the method changes, and the top of the range (label slow).
+// NUBO_LONG_TESTS=1 runs many more.
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "math_tools.h"
+#include "test_support.h"
+
+namespace {
+
+using nubo::u64;
+
+bool long_run() {
+  const char *v = std::getenv("NUBO_LONG_TESTS");
+  return v != nullptr && v[0] == '1';
+}
+
+// The reference: the remainder of every divisor, i * i <= m as i <= m / i.
+bool reference_pairs_divide(u64 m) {
+  for (u64 i = 5; i <= m / i; i += 6)
+    if (m % i == 0 || m % (i + 2) == 0) return true;
+  return false;
+}
+
+// Deterministic Miller-Rabin for 64-bit values, to pick primes for the fixtures.
+__extension__ typedef unsigned __int128 u128;
+u64 mul_mod(u64 a, u64 b, u64 m) { return static_cast<u64>(static_cast<u128>(a) * b % m); }
+u64 pow_mod(u64 a, u64 e, u64 m) {
+  u64 r = 1;
+  for (a %= m; e > 0; e >>= 1, a = mul_mod(a, a, m))
+    if (e & 1) r = mul_mod(r, a, m);
+  return r;
+}
+bool is_prime(u64 n) {
+  if (n < 2) return false;
+  for (u64 p : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37})
+    if (n % p == 0) return n == p;
+  u64 d = n - 1;
+  int s = 0;
+  for (; d % 2 == 0; d /= 2) ++s;
+  for (u64 a : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37}) {
+    u64 x = pow_mod(a, d, n);
+    if (x == 1 || x == n - 1) continue;
+    bool composite = true;
+    for (int r = 1; r < s && composite; ++r) composite = (x = mul_mod(x, x, n)) != n - 1;
+    if (composite) return false;
+  }
+  return true;
+}
+u64 next_prime(u64 n) {
+  while (!is_prime(n)) ++n;
+  return n;
+}
+u64 previous_prime(u64 n) {
+  while (!is_prime(n)) --n;
+  return n;
+}
+
+bool candidate(u64 m) { return m > 3 && m % 2 != 0 && m % 3 != 0; }
+
+// Every path gives the reference's answer for m.
+::testing::AssertionResult all_paths_agree(u64 m) {
+  const bool expected = reference_pairs_divide(m);
+  if (nubo::pairs_divide(m) != expected) return ::testing::AssertionFailure() << "chosen path, m = " << m;
+  if ((nubo::divide_pairs(m, 5, ~u64{0}) == 0) != expected)
+    return ::testing::AssertionFailure() << "portable path, m = " << m;
+#if defined(NUBO_VECTOR_TRIAL_DIVISION)
+  if (nubo::cpu_has_avx2_fma() && nubo::pairs_divide_vector(m) != expected)
+    return ::testing::AssertionFailure() << "vector path, m = " << m;
+#endif
+  return ::testing::AssertionSuccess();
+}
+
+TEST(TrialDivision, AllSmallNumbers) {
+  const u64 limit = long_run() ? 20000000 : 2000000;
+  for (u64 m = 5; m < limit; ++m) {
+    if (candidate(m)) {
+      ASSERT_TRUE(all_paths_agree(m));
+    }
+  }
+}
+
+TEST(TrialDivision, RandomNumbersBelow2To40) {
+  Random rng(40);
+  const int count = long_run() ? 2000000 : 20000;
+  for (int k = 0; k < count; ++k) {
+    u64 m = rng.next() >> 24;
+    if (candidate(m)) {
+      ASSERT_TRUE(all_paths_agree(m));
+    }
+  }
+}
+
+// p * q with p prime within 2% of a threshold where the method changes, q a
+// prime at least p; both p and the next prime below p, and p * p.
+void expect_semiprimes_near(u64 threshold, u64 q_wanted) {
+  for (double offset : {-0.02, -0.005, 0.0, 0.005, 0.02}) {
+    const u64 p = next_prime(static_cast<u64>(static_cast<double>(threshold) * (1.0 + offset)));
+    const u64 q = next_prime(q_wanted > p ? q_wanted : p);
+    if (q > (~u64{0} >> 1) / p) continue;
+    EXPECT_TRUE(all_paths_agree(p * q)) << "p = " << p << ", q = " << q;
+    EXPECT_TRUE(all_paths_agree(p * next_prime(p + 1)));
+    if (p <= (~u64{0} >> 1) / p) {
+      EXPECT_TRUE(all_paths_agree(p * p));
+    }
+    EXPECT_TRUE(all_paths_agree(previous_prime(p - 1) * q));
+  }
+}
+
+TEST(TrialDivision, SemiprimesAtEveryThreshold) {
+#if defined(NUBO_VECTOR_TRIAL_DIVISION)
+  // The remainder loop hands over to division at divide_from.
+  expect_semiprimes_near(nubo::divide_from, u64{1} << 30);
+  // Division hands over to two Newton steps at max(2^18, ...), for m below
+  // about 2^60 at 2^18 itself.
+  expect_semiprimes_near(nubo::two_steps_from(u64{1} << 40), u64{1} << 22);
+  // Two Newton steps hand over to one at cbrt(32768 * m): with p there,
+  // q = p^2 / 32768 puts p at the threshold of m = p * q.
+  for (u64 p : {u64{1} << 19, u64{1} << 21, u64{1} << 23, u64{1} << 25}) {
+    const u64 q = p * p / 32768;
+    ASSERT_NEAR(static_cast<double>(nubo::one_step_from(p * q)), static_cast<double>(p),
+                0.001 * static_cast<double>(p));
+    expect_semiprimes_near(p, q);
+  }
+#else
+  GTEST_SKIP() << "this build has the portable path only";
+#endif
+}
+
+// Each of these makes the reference loop run to about 3 * 10^9.
+TEST(TrialDivisionSlow, TopOfTheRange) {
+  const u64 top = ~u64{0} >> 1;
+  const u64 p = previous_prime(static_cast<u64>(std::sqrt(static_cast<double>(top))));  // 3037000493
+  EXPECT_TRUE(all_paths_agree(p * p));
+  EXPECT_TRUE(all_paths_agree(previous_prime(p - 1) * p));
+  for (u64 m = top - 24; m >= top - 200; m -= 2) {
+    if (!candidate(m) || !is_prime(m)) continue;
+    EXPECT_TRUE(all_paths_agree(m));
+    break;
+  }
+}
+
+}  // namespace
