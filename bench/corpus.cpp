@@ -16,8 +16,12 @@ class TextWriter {
  public:
   explicit TextWriter(Random &g) : gen(g) {}
 
-  std::string expression() {
+  // Where each number of the last text begins.
+  std::vector<std::size_t> number_starts;
+
+  std::string write() {
     text.clear();
+    number_starts.clear();
     write_expression(0);
     return text;
   }
@@ -53,6 +57,7 @@ class TextWriter {
                       static_cast<int>(gen.below(9)) - 4);
         break;
     }
+    number_starts.push_back(text.size());
     text += buffer;
   }
 
@@ -77,6 +82,7 @@ class TextWriter {
       text += op;
       space();
       if (op == '^') {
+        number_starts.push_back(text.size());
         text += static_cast<char>('1' + gen.below(3));  // a small exponent keeps values finite
       } else {
         operand(depth);
@@ -88,37 +94,94 @@ class TextWriter {
   std::string text;
 };
 
-void find_numbers(ExpressionCorpus &corpus) {
-  for (const std::string &text : corpus.texts) {
-    corpus.bytes += text.size();
-    const char *p = text.c_str();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      bool starts_number = (p[i] >= '0' && p[i] <= '9') || p[i] == '.';
-      bool continues_number =
-          i > 0 && ((p[i - 1] >= '0' && p[i - 1] <= '9') || p[i - 1] == '.' || p[i - 1] == 'x' ||
-                    p[i - 1] == 'X' || p[i - 1] == 'e' || p[i - 1] == 'p' ||
-                    (p[i - 1] >= 'a' && p[i - 1] <= 'f') || (p[i - 1] >= 'A' && p[i - 1] <= 'F') ||
-                    ((p[i - 1] == '-' || p[i - 1] == '+') && i > 1 && (p[i - 2] == 'e' || p[i - 2] == 'p')));
-      if (starts_number && !continues_number) corpus.numbers.push_back(p + i);
+class EquationWriter {
+ public:
+  explicit EquationWriter(Random &g) : gen(g) {}
+
+  std::vector<std::size_t> number_starts;
+
+  std::string write() {
+    text.clear();
+    number_starts.clear();
+    side();
+    text += gen.chance(50) ? " = " : "=";
+    side();
+    return text;
+  }
+
+ private:
+  void side() {
+    for (unsigned n = 1 + gen.below(3), i = 0; i < n; ++i) {
+      if (i > 0 || gen.chance(20)) text += gen.chance(50) ? (gen.chance(50) ? " + " : "+") : (gen.chance(50) ? " - " : "-");
+      term();
     }
   }
-}
 
-ExpressionCorpus make_corpus() {
-  ExpressionCorpus corpus;
-  Random gen(20261222);
-  TextWriter writer(gen);
-  while (corpus.texts.size() < corpus_size) {
-    std::string text = writer.expression();
-    if (text.size() >= min_length && text.size() <= max_length) corpus.texts.push_back(text);
+  void term() {
+    char buffer[32];
+    switch (gen.below(4)) {
+      case 0:
+        std::snprintf(buffer, sizeof buffer, "%u", gen.below(100));
+        break;
+      case 1:
+        std::snprintf(buffer, sizeof buffer, "%u.%u", gen.below(100), gen.below(1000));
+        break;
+      case 2:
+        std::snprintf(buffer, sizeof buffer, "%ue%d", 1 + gen.below(9), static_cast<int>(gen.below(7)) - 3);
+        break;
+      default:
+        std::snprintf(buffer, sizeof buffer, "0x%X", gen.below(4096));
+        break;
+    }
+    number_starts.push_back(text.size());
+    text += buffer;
+    if (gen.chance(35)) return;  // a constant
+    static const char *const joins[] = {"", "", " ", "*", " * "};
+    static const char *const degrees[] = {"", "", "^2", "**2", "2", " ^ 2"};
+    text += joins[gen.below(5)];
+    text += 'x';
+    text += degrees[gen.below(6)];
   }
-  find_numbers(corpus);
+
+  Random &gen;
+  std::string text;
+};
+
+// Adds texts from write() until the corpus is full, keeping those whose
+// length is in range, then points at their numbers once the texts stay put.
+template <typename Writer>
+TextCorpus make_corpus(Writer &writer, std::size_t shortest, std::size_t longest) {
+  TextCorpus corpus;
+  std::vector<std::vector<std::size_t>> starts;
+  while (corpus.texts.size() < corpus_size) {
+    std::string text = writer.write();
+    if (text.size() < shortest || text.size() > longest) continue;
+    corpus.texts.push_back(text);
+    starts.push_back(writer.number_starts);
+  }
+  for (std::size_t i = 0; i < corpus.texts.size(); ++i) {
+    corpus.bytes += corpus.texts[i].size();
+    for (std::size_t start : starts[i]) corpus.numbers.push_back(corpus.texts[i].c_str() + start);
+  }
   return corpus;
 }
 
 }  // namespace
 
-const ExpressionCorpus &expression_corpus() {
-  static const ExpressionCorpus corpus = make_corpus();
+const TextCorpus &expression_corpus() {
+  static const TextCorpus corpus = [] {
+    Random gen(20261222);
+    TextWriter writer(gen);
+    return make_corpus(writer, min_length, max_length);
+  }();
+  return corpus;
+}
+
+const TextCorpus &equation_corpus() {
+  static const TextCorpus corpus = [] {
+    Random gen(20261223);
+    EquationWriter writer(gen);
+    return make_corpus(writer, 1, max_length);
+  }();
   return corpus;
 }
