@@ -90,7 +90,10 @@ class ExprParser {
     return negate ? -value : value;
   }
 
+  // The common single space is taken here; longer runs out of line.
   void skip_whitespace() {
+    if (!at_space()) return;
+    consume();
     if (at_space()) skip_whitespace_run();
   }
 
