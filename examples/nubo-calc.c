@@ -2,6 +2,7 @@
  *
  *   nubo-calc [-v NAME] TEXT...   handles each argument
  *   nubo-calc [-v NAME]           handles each line of standard input
+ *   nubo-calc --help | --version
  *
  * A text containing "=" is a linear or quadratic equation, solved for the
  * variable x or for the one-byte NAME; each root is printed as "x = 3", or
@@ -82,6 +83,30 @@ static int solve(const char *text, char variable) {
   return 1;
 }
 
+static void print_usage(FILE *to) {
+  fputs(
+      "usage: nubo-calc [-v NAME] [TEXT...]\n"
+      "       nubo-calc --help | --version\n"
+      "\n"
+      "Evaluates each TEXT, or each line of standard input when no TEXT is given.\n"
+      "A text containing '=' is a linear or quadratic equation, solved for x, or\n"
+      "for the single-byte NAME given with -v; its roots are printed as 'x = 3',\n"
+      "or 'no real solution'. Any other text is an arithmetic expression: numbers\n"
+      "in decimal or hexadecimal, + - * / ^, parentheses and prefix signs.\n"
+      "Values are printed in the shortest form that reads back to the same double.\n"
+      "\n"
+      "examples:\n"
+      "  nubo-calc '2*(3+4)'                  prints 14\n"
+      "  nubo-calc 'x^2 - 5x + 6 = 0'         prints x = 3 and x = 2\n"
+      "  nubo-calc -v t '2t + 1 = 0'          prints t = -0.5\n"
+      "  printf '0.1+0.2\\n1/3\\n' | nubo-calc  prints 0.30000000000000004 and 0.3333333333333333\n"
+      "\n"
+      "exit status: 0 when every text was handled ('no real solution' included),\n"
+      "1 when a text could not be evaluated or read as an equation, 2 for a wrong\n"
+      "command line.\n",
+      to);
+}
+
 static int handle(const char *text, char variable) {
   return strchr(text, '=') != NULL ? solve(text, variable) : evaluate(text);
 }
@@ -90,9 +115,18 @@ int main(int argc, char **argv) {
   char variable = 'x';
   int first = 1;
   int ok = 1;
+  if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+    print_usage(stdout);
+    return 0;
+  }
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    printf("nubo-calc %s\n", NUBO_VERSION);
+    return 0;
+  }
   if (argc > 1 && strcmp(argv[1], "-v") == 0) {
     if (argc < 3 || strlen(argv[2]) != 1) {
-      fprintf(stderr, "usage: nubo-calc [-v NAME] [TEXT...]  (NAME is a single byte)\n");
+      fprintf(stderr, "nubo-calc: -v takes a variable name of one byte\n");
+      print_usage(stderr);
       return 2;
     }
     variable = argv[2][0];
