@@ -144,7 +144,7 @@ class ExprParser {
       consume();
       return value;
     }
-    if (c == '.' || (c >= '0' && c <= '9')) return scan_number();
+    if (c == '.' || nubo::is_digit(c)) return scan_number();
     return fail();  // the terminator or any byte that begins no operand
   }
 
@@ -173,6 +173,6 @@ int nubo_eval_expr(const char *expr, double *out_value) {
   // Infinities and NaNs may pass through the steps; only the final value
   // must be finite.
   if (!std::isfinite(value)) return 0;
-  *out_value = value;
+  nubo::store_outputs(out_value, value);
   return 1;
 }

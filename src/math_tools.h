@@ -73,6 +73,9 @@ u64 one_step_from(u64 m);
 
 // ---- Text scanners --------------------------------------------------------
 
+// The decimal digits 0 to 9, the same in every locale.
+inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
 // What the text scanners need of the calling thread's locale, looked up once
 // per call: whitespace and lower case as isspace and tolower give them, and
 // numbers exactly as strtod reads them. Bytes are values 0 to 255.

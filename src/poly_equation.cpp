@@ -11,8 +11,6 @@ namespace {
 // A coefficient counts only when its magnitude is strictly above this.
 constexpr double coef_epsilon = 1e-9;
 
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-
 class EquationScanner {
  public:
   // Indexed by degree: constant, linear, square.
@@ -37,7 +35,7 @@ class EquationScanner {
         side = -1;
         sign = +1;
         ++pos;
-      } else if (c == '.' || is_digit(c)) {
+      } else if (c == '.' || nubo::is_digit(c)) {
         if (!number_term()) return false;
       } else if (!term_step(1.0, false)) {
         return false;
@@ -96,7 +94,7 @@ class EquationScanner {
     int degree = 1;
     bool is_power = byte() == '^' || (byte() == '*' && byte_at(pos + 1) == '*');
     if (is_power) pos = after_whitespace(pos + (byte() == '^' ? 1 : 2));
-    if (is_digit(byte())) {
+    if (nubo::is_digit(byte())) {
       degree = byte() - '0';
       ++pos;
     }

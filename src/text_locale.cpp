@@ -22,10 +22,8 @@ namespace {
 // of digits small and a capped exponent in fast_float from ever mattering.
 constexpr std::ptrdiff_t max_fast_length = 100;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
+  if (is_digit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
