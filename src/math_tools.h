@@ -108,8 +108,9 @@ class TextLocale {
   const unsigned short *classes;
   const int *lower;
 #endif
-  // A "." radix and rounding to nearest: then the exact fast paths give
-  // strtod's results; otherwise strtod itself is called.
+  // A "." radix, and both strtod's rounding mode and the arithmetic's
+  // rounding to nearest: then the fast paths give strtod's results;
+  // otherwise strtod itself is called.
   bool fast_numbers;
 };
 

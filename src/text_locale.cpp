@@ -135,14 +135,12 @@ bool scan_hex(const char *text, double *value, const char **end) {
   return true;
 }
 
-}  // namespace
-
 // The arithmetic of this thread rounds to nearest (1 + tiny and 1 - tiny
 // both round to 1 only then); the fast decimal path divides and multiplies
-// in it. The empty asm keeps the test from being folded at compile time.
+// in it. The volatile read keeps the test from being folded at compile time.
 bool arithmetic_rounds_to_nearest() {
-  double tiny = DBL_MIN;
-  __asm__("" : "+x"(tiny));
+  volatile double smallest_normal = DBL_MIN;
+  const double tiny = smallest_normal;
   return 1.0 + tiny == 1.0 - tiny;
 }
 
@@ -157,6 +155,8 @@ bool strtod_rounds_to_nearest() {
   return std::fegetround() == FE_TONEAREST;
 #endif
 }
+
+}  // namespace
 
 TextLocale::TextLocale()
 #if defined(__GLIBC__)
