@@ -1,8 +1,11 @@
 // Number scanning for the text scanners: exact fast paths for the common
 // forms, each giving the very bits and end position strtod gives, and strtod
 // itself for everything else.
-#include <fast_float/fast_float.h>
 #include <langinfo.h>
+
+#if defined(NUBO_HAVE_FAST_FLOAT)
+#include <fast_float/fast_float.h>
+#endif
 
 #include <cfenv>
 #include <cfloat>
@@ -41,7 +44,8 @@ constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e
 // exponent e lies within +-22, m and 10^|e| are exact doubles and one
 // multiplication or division rounds m * 10^e correctly, as strtod does
 // (Clinger's fast path). Other numbers are converted by fast_float, which is
-// correctly rounded for all of them. False where neither applies.
+// correctly rounded for all of them, where the build has it. False where
+// neither applies.
 bool scan_decimal(const char *text, double *value, const char **end) {
   constexpr std::uint64_t max_exact_mantissa = std::uint64_t{1} << 53;
   const char *p = text;
@@ -78,8 +82,12 @@ bool scan_decimal(const char *text, double *value, const char **end) {
     *value = scale < 0 ? m / exact_powers_of_ten[-scale] : m * exact_powers_of_ten[scale];
     return true;
   }
+#if defined(NUBO_HAVE_FAST_FLOAT)
   fast_float::from_chars_result r = fast_float::from_chars(text, p, *value);
   return r.ec == std::errc() && r.ptr == p;
+#else
+  return false;
+#endif
 }
 
 // m * 2^e, exact when the product is a normal double; 2^e is built from its
