@@ -111,7 +111,7 @@ class ExprParser {
   void consume() { ++pos; }
 
   // Out of line, as is scan_number(), so that the frames of the recursive
-  // rules stay small: the deepest text allowed needs about 32 KiB of stack.
+  // rules stay small: the deepest text allowed needs under 24 KiB of stack.
   [[gnu::noinline]] void skip_whitespace_run() {
     while (at_space()) consume();
   }

@@ -2,8 +2,9 @@
 // i * i <= m. The divisors tried are fixed; how each divisibility test is made
 // is not. The portable path takes the integer remainder of every divisor.
 // Where the quotient m / i is small enough for a floating-point estimate to
-// be exact after rounding, blocks of 16 divisors are tested in AVX2 lanes
-// instead, on CPUs that have AVX2 and FMA. Both give the same answer.
+// be exact after rounding, blocks of divisors are tested in AVX2 lanes
+// instead (8 a step by division, 32 by reciprocals), on CPUs that have AVX2
+// and FMA. Both give the same answer.
 #include <cmath>
 #include <cstdint>
 
