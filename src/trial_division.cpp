@@ -55,16 +55,19 @@ u64 divide_pairs(u64 m, u64 i, u64 stop) {
 // Dividing: m / d with m rounded to a double errs by at most (m/d) * 2^-52,
 // below 1/2 while d > m / 2^51; from d >= 2^12 on for every m < 2^63.
 //
-// Multiplying by a reciprocal: each lane keeps y ~ 1/d. When d grows by 96,
+// Multiplying by a reciprocal: a lane keeps y ~ 1/d. When d grows by 96,
 // a Newton step with FMA, y' = y + y * (1 - d * y), takes y's relative error
 // from e0 <= 96/d + e to at most e0^2 + 2^-52 (two steps: e0^4 + 2^-51), so
 // e stays below (96/d)^2 + 2^-51 (two steps: (96/d)^4 + 2^-50) however many
-// steps are taken: the error does not accumulate. The estimate m * y then
-// errs by at most (m/d) * ((96/d)^2 + 2^-50), or with two Newton steps
-// (m/d) * ((96/d)^4 + 2^-49). The first is below 9216/32768 + m^(2/3) *
-// 2^-65 < 0.29 from d >= cbrt(32768 * m) on; the second below 1/4 + 2^45 *
-// 2^-49 < 0.32 from d >= max(2^18, fifth root of 4 * 96^4 * m) on.
-u64 one_step_from(u64 m) { return static_cast<u64>(std::cbrt(32768.0 * static_cast<double>(m))) + 1; }
+// steps are taken: the error does not accumulate. With two steps every lane
+// keeps its own y, and the estimate m * y errs by at most (m/d) * ((96/d)^4
+// + 2^-49): below 1/4 + 2^45 * 2^-49 < 0.32 from d >= max(2^18, fifth root
+// of 4 * 96^4 * m) on. With one step only the first lane keeps its y, and
+// the lanes o = 12k <= 84 above it take y - o * y^2, which is 1/(d + o) to
+// first order: the dropped terms add at most (o/d)^2 + 2^-52 to the error.
+// The estimate then errs by at most (m/d) * ((96^2 + 84^2)/d^2 + 2^-49),
+// below 16272/65536 + m^(2/3) * 2^-54 < 0.25 from d >= cbrt(65536 * m) on.
+u64 one_step_from(u64 m) { return static_cast<u64>(std::cbrt(65536.0 * static_cast<double>(m))) + 1; }
 u64 two_steps_from(u64 m) {
   const u64 bound = static_cast<u64>(std::pow(4.0 * 84934656.0 * static_cast<double>(m), 0.2)) + 1;
   return bound > (u64{1} << 18) ? bound : u64{1} << 18;
@@ -120,27 +123,36 @@ __attribute__((target("avx2,fma"))) u64 divide_pairs_by_division(u64 m, u64 i, u
 }
 
 // Pairs from i up to stop (exclusive) by reciprocals, 16 pairs a step in 8
-// independent lanes so that the Newton steps overlap; only steps whose pair
-// starts all satisfy i * i <= m, up to limit.
+// lanes of 4; only steps whose pair starts all satisfy i * i <= m, up to
+// limit. With two Newton steps each lane refreshes its own reciprocal, in
+// independent chains that overlap. With one, the first lane refreshes its
+// reciprocal and the others derive theirs from it: 26 multiplications a
+// step instead of 32.
 template <int newton_steps>
 __attribute__((target("avx2,fma"))) u64 divide_pairs_by_reciprocal(u64 m, u64 i, u64 stop, u64 limit) {
   constexpr int lanes = 8;
   constexpr u64 block = lanes * lane_span;  // 96
+  constexpr bool shared = newton_steps == 1;
   const VectorCheck c = vector_check(m);
   const __m256d one = _mm256_set1_pd(1.0);
   const __m256d step = _mm256_set1_pd(static_cast<double>(block));
-  __m256d d[lanes], y[lanes];
+  __m256d d[lanes], y[lanes], offset[lanes];
   for (int k = 0; k < lanes; ++k) {
     d[k] = lanes_at(i + lane_span * static_cast<u64>(k));
     y[k] = _mm256_div_pd(one, d[k]);
+    offset[k] = _mm256_set1_pd(static_cast<double>(lane_span * static_cast<u64>(k)));
   }
   for (; i + block <= stop && i + block - 6 <= limit; i += block) {
+    const __m256d y_squared = _mm256_mul_pd(y[0], y[0]);
     __m256d hit = _mm256_setzero_pd();
-    for (int k = 0; k < lanes; ++k)
-      hit = _mm256_or_pd(hit, divides(c, _mm256_mul_pd(c.m_rounded, y[k]), d[k]));
+    for (int k = 0; k < lanes; ++k) {
+      const __m256d y_k = shared && k > 0 ? _mm256_fnmadd_pd(offset[k], y_squared, y[0]) : y[k];
+      hit = _mm256_or_pd(hit, divides(c, _mm256_mul_pd(c.m_rounded, y_k), d[k]));
+    }
     if (_mm256_movemask_pd(hit) != 0) return 0;
     for (int k = 0; k < lanes; ++k) {
       d[k] = _mm256_add_pd(d[k], step);
+      if (shared && k > 0) continue;
       for (int s = 0; s < newton_steps; ++s)
         y[k] = _mm256_fmadd_pd(y[k], _mm256_fnmadd_pd(d[k], y[k], one), y[k]);
     }

@@ -117,10 +117,10 @@ TEST(TrialDivision, SemiprimesAtEveryThreshold) {
   // Division hands over to two Newton steps at max(2^18, ...), for m below
   // about 2^60 at 2^18 itself.
   expect_semiprimes_near(nubo::two_steps_from(u64{1} << 40), u64{1} << 22);
-  // Two Newton steps hand over to one at cbrt(32768 * m): with p there,
-  // q = p^2 / 32768 puts p at the threshold of m = p * q.
+  // Two Newton steps hand over to one at cbrt(65536 * m): with p there,
+  // q = p^2 / 65536 puts p at the threshold of m = p * q.
   for (u64 p : {u64{1} << 19, u64{1} << 21, u64{1} << 23, u64{1} << 25}) {
-    const u64 q = p * p / 32768;
+    const u64 q = p * p / 65536;
     ASSERT_NEAR(static_cast<double>(nubo::one_step_from(p * q)), static_cast<double>(p),
                 0.001 * static_cast<double>(p));
     expect_semiprimes_near(p, q);
