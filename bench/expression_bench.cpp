@@ -57,6 +57,26 @@ void BM_eval_expr(benchmark::State &state) {
 }
 BENCHMARK(BM_eval_expr);
 
+// Each text of the corpus 16 times in a row: after its first call the branch
+// predictor knows the text, so the mean per call approaches the cost of the
+// work alone. Set beside BM_eval_expr, it shows how much of a call over the
+// varied corpus is spent on mispredicted branches.
+void BM_eval_expr_each_text_16_times(benchmark::State &state) {
+  constexpr int repeats = 16;
+  const TextCorpus &corpus = expression_corpus();
+  for (auto _ : state) {
+    for (const std::string &text : corpus.texts) {
+      for (int r = 0; r < repeats; ++r) {
+        double value = 0.0;
+        benchmark::DoNotOptimize(nubo_eval_expr(text.c_str(), &value));
+        benchmark::DoNotOptimize(value);
+      }
+    }
+  }
+  state.counters["per_call"] = per(corpus.texts.size() * repeats);
+}
+BENCHMARK(BM_eval_expr_each_text_16_times);
+
 void BM_strtod_same_numbers(benchmark::State &state) { strtod_alone(state, expression_corpus()); }
 BENCHMARK(BM_strtod_same_numbers);
 
