@@ -32,6 +32,28 @@ int hex_value(char c) {
   return -1;
 }
 
+// Exponents stop growing past this bound, far beyond every exponent a fast
+// path takes, so that a long run of digits cannot overflow.
+constexpr int max_exponent = 100000;
+
+// An optional exponent at p: the mark (given in lower case, accepted in
+// either), an optional sign and at least one decimal digit. Returns where it
+// ends as strtod reads it, p itself when there is none; *exponent is its
+// value, 0 when there is none.
+const char *read_exponent(const char *p, char mark, int *exponent) {
+  *exponent = 0;
+  if (*p != mark && *p != mark - ('a' - 'A')) return p;
+  const char *q = p + 1;
+  const bool negative = *q == '-';
+  if (*q == '+' || *q == '-') ++q;
+  if (!is_digit(*q)) return p;  // a mark without digits is not part of the number
+  int value = 0;
+  for (; is_digit(*q); ++q)
+    if (value < max_exponent) value = value * 10 + (*q - '0');
+  *exponent = negative ? -value : value;
+  return q;
+}
+
 // Exact powers of ten: 10^22 is the largest whose odd part 5^22 fits in the
 // 53 bits of a double.
 constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -60,19 +82,8 @@ bool scan_decimal(const char *text, double *value, const char **end) {
   }
   const std::ptrdiff_t digits = integer_digits + fraction_digits;
   if (digits == 0) return false;  // a lone "." reads nothing
-  long exponent = 0;
-  if (*p == 'e' || *p == 'E') {
-    const char *q = p + 1;
-    const bool negative = *q == '-';
-    if (*q == '+' || *q == '-') ++q;
-    if (is_digit(*q)) {
-      // Capped so it cannot overflow; a number this long goes to strtod.
-      for (; is_digit(*q); ++q)
-        if (exponent < max_fast_length) exponent = exponent * 10 + (*q - '0');
-      exponent = negative ? -exponent : exponent;
-      p = q;
-    }
-  }
+  int exponent;
+  p = read_exponent(p, 'e', &exponent);
   if (p - text > max_fast_length) return false;
   *end = p;
   // At most 19 digits cannot have wrapped the mantissa.
@@ -120,19 +131,8 @@ bool scan_hex(const char *text, double *value, const char **end) {
     }
   }
   if (digits == 0) return false;  // strtod reads the "0" alone
-  int exponent = 0;
-  if (*p == 'p' || *p == 'P') {
-    const char *q = p + 1;
-    bool negative = *q == '-';
-    if (*q == '+' || *q == '-') ++q;
-    const char *first = q;
-    for (; is_digit(*q) && q - first < 5; ++q) exponent = exponent * 10 + (*q - '0');
-    if (is_digit(*q)) return false;  // an exponent of six digits or more
-    if (q != first) {
-      exponent = negative ? -exponent : exponent;
-      p = q;
-    }
-  }
+  int exponent;
+  p = read_exponent(p, 'p', &exponent);
   exponent -= 4 * fraction_digits;
   if (mantissa != 0) {
     int top_bit = 63 - __builtin_clzll(mantissa) + exponent;  // the exponent of the leading bit

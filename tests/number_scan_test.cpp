@@ -150,6 +150,14 @@ TEST(NumberScan, HalfwayAndExtremeValues) {
       ".e5",
       "5.",
       ".5",
+      // Exponents of many digits, which the readers cap.
+      "1e1234567",
+      "1e-1234567",
+      "0e1234567",
+      "0x0p1234567",
+      "0x1p-1234567",
+      "0x1p0000000001",
+      "1e00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001",
   };
   for (const char *text : texts) EXPECT_TRUE(same_as_strtod(reader, text)) << text;
 }
