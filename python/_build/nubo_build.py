@@ -1,9 +1,10 @@
-"""A build backend for the nubo package that needs nothing beyond Python's
-standard library, so that `pip install --no-build-isolation ./python` works
-on machines without setuptools' wheel support or a package index.
+"""The nubo package's build backend (PEP 517).
 
-It builds a plain wheel of the `nubo` package (with a libnubo.so.1 copied
-beside it, when there is one) and an sdist of this folder.
+CMake builds the extension module, with the library's own objects and its
+flags, exactly as the project's build does (the target nubo_python); this
+backend only runs CMake and packs the folder CMake stages, nubo/, into a
+wheel. It needs CMake and a C and C++ compiler, and nothing from a package
+index: `pip install --no-build-isolation --no-index ./python` works offline.
 """
 
 import base64
@@ -11,11 +12,20 @@ import hashlib
 import io
 import os
 import re
+import shutil
+import subprocess
+import sys
+import sysconfig
 import tarfile
+import tempfile
 import zipfile
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PACKAGE = os.path.join(HERE, "nubo")
+# The library's sources: the checkout around this folder, or in a source
+# distribution the copy packed into it.
+IN_CHECKOUT = os.path.exists(os.path.join(HERE, "..", "src", "nubo.map"))
+LIBRARY_ROOT = os.path.join(HERE, "..") if IN_CHECKOUT else os.path.join(HERE, "_library")
+LIBRARY_PARTS = ("CMakeLists.txt", "LICENSE", "cmake", "include", "src")
 
 
 def _project_field(name):
@@ -32,19 +42,29 @@ DIST_INFO = "%s-%s.dist-info" % (NAME, VERSION)
 def _metadata():
     with open(os.path.join(HERE, "README.md"), encoding="utf-8") as f:
         readme = f.read()
-    return ("Metadata-Version: 2.1\nName: %s\nVersion: %s\nSummary: %s\nRequires-Python: %s\n"
+    return ("Metadata-Version: 2.1\nName: %s\nVersion: %s\nSummary: %s\nLicense: MIT\n"
+            "Classifier: License :: OSI Approved :: MIT License\nRequires-Python: %s\n"
             "Description-Content-Type: text/markdown\n\n%s" %
             (NAME, VERSION, _project_field("description"), _project_field("requires-python"), readme))
 
 
-def _package_files():
-    for name in sorted(os.listdir(PACKAGE)):
-        if name.endswith(".py") or name in ("py.typed", "libnubo.so.1"):
-            yield name
+def _wheel_tag():
+    interpreter = "cp%d%d" % sys.version_info[:2]
+    return "%s-%s-%s" % (interpreter, interpreter, re.sub(r"[-.]", "_", sysconfig.get_platform()))
 
 
-def _platform_tag():
-    return "linux_x86_64" if os.path.exists(os.path.join(PACKAGE, "libnubo.so.1")) else "any"
+def _build_package(build_dir):
+    """Builds the extension with CMake; returns the staged package folder."""
+    cmake = shutil.which("cmake")
+    if cmake is None:
+        raise RuntimeError("building nubo needs CMake 3.25 or newer on PATH (Debian: apt-get install cmake)")
+    subprocess.check_call([cmake, "-S", LIBRARY_ROOT, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
+                           "-DNUBO_BUILD_TESTS=OFF", "-DNUBO_BUILD_EXAMPLES=OFF", "-DNUBO_BUILD_PYTHON=ON",
+                           "-DNUBO_PYTHON_DIR=" + HERE, "-DPython3_EXECUTABLE=" + sys.executable],
+                          stdout=sys.stderr)
+    subprocess.check_call([cmake, "--build", build_dir, "--target", "nubo_python", "--parallel"],
+                          stdout=sys.stderr)
+    return os.path.join(build_dir, "python", "nubo")
 
 
 def get_requires_for_build_wheel(config_settings=None):
@@ -64,15 +84,19 @@ def prepare_metadata_for_build_wheel(metadata_directory, config_settings=None):
 
 
 def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
-    tag = "py3-none-" + _platform_tag()
-    wheel_name = "%s-%s-%s.whl" % (NAME, VERSION, tag)
+    tag = _wheel_tag()
     entries = []
-    for name in _package_files():
-        with open(os.path.join(PACKAGE, name), "rb") as f:
-            entries.append(("nubo/" + name, f.read()))
+    with tempfile.TemporaryDirectory(prefix="nubo-build-") as build_dir:
+        package = _build_package(build_dir)
+        for name in sorted(os.listdir(package)):
+            with open(os.path.join(package, name), "rb") as f:
+                entries.append(("nubo/" + name, f.read()))
+    with open(os.path.join(LIBRARY_ROOT, "LICENSE"), "rb") as f:
+        entries.append((DIST_INFO + "/LICENSE", f.read()))
     entries.append((DIST_INFO + "/METADATA", _metadata().encode("utf-8")))
-    entries.append((DIST_INFO + "/WHEEL", ("Wheel-Version: 1.0\nGenerator: nubo_build\nRoot-Is-Purelib: %s\nTag: %s\n" %
-                                            ("true" if tag.endswith("any") else "false", tag)).encode("utf-8")))
+    entries.append((DIST_INFO + "/WHEEL", ("Wheel-Version: 1.0\nGenerator: nubo_build\nRoot-Is-Purelib: false\n"
+                                            "Tag: %s\n" % tag).encode("utf-8")))
+    wheel_name = "%s-%s-%s.whl" % (NAME, VERSION, tag)
     record = io.StringIO()
     with zipfile.ZipFile(os.path.join(wheel_directory, wheel_name), "w", zipfile.ZIP_DEFLATED) as wheel:
         for path, data in entries:
@@ -85,11 +109,15 @@ def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
 
 
 def build_sdist(sdist_directory, config_settings=None):
+    """This folder with the library's sources under _library/, enough to build the wheel."""
     base = "%s-%s" % (NAME, VERSION)
+    leftovers = lambda info: None if re.search(r"(__pycache__|\.egg-info)(/|$)", info.name) else info
     with tarfile.open(os.path.join(sdist_directory, base + ".tar.gz"), "w:gz") as sdist:
-        for name in ("pyproject.toml", "README.md", "_build", "nubo", "tests"):
-            sdist.add(os.path.join(HERE, name), arcname=base + "/" + name,
-                      filter=lambda info: None if "__pycache__" in info.name else info)
+        for name in ("pyproject.toml", "README.md", "CMakeLists.txt", "nubo_module.c", "nubo_module.map",
+                     "nubo_docs.h", "example.py", "bench.py", "_build", "src", "tests"):
+            sdist.add(os.path.join(HERE, name), arcname=base + "/" + name, filter=leftovers)
+        for name in LIBRARY_PARTS:
+            sdist.add(os.path.join(LIBRARY_ROOT, name), arcname=base + "/_library/" + name, filter=leftovers)
         info = tarfile.TarInfo(base + "/PKG-INFO")
         data = _metadata().encode("utf-8")
         info.size = len(data)

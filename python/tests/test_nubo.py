@@ -1,13 +1,22 @@
-"""Tests of the Python binding against the built library (NUBO_LIBRARY)."""
+"""Tests of the nubo package: values, errors, buffers, signatures."""
 
+import array
+import concurrent.futures
+import inspect
 import math
 import os
 import struct
 import subprocess
 import sys
+import threading
 import unittest
 
 import nubo
+
+try:
+    import numpy
+except ImportError:
+    numpy = None
 
 
 def bits(x):
@@ -147,28 +156,105 @@ class VectorsPolynomialsComplex(unittest.TestCase):
         self.assertEqual(nubo.complex_arg(-1, -0.0), -180.0)
 
 
-class Loading(unittest.TestCase):
-    def test_every_place_tried_is_named_when_none_loads(self):
-        environment = dict(os.environ, NUBO_LIBRARY="/nonexistent/libnubo.so.1", LD_LIBRARY_PATH="")
-        probe = subprocess.run([sys.executable, "-c", "import nubo"], env=environment,
-                               capture_output=True, text=True)
-        if probe.returncode == 0:
-            self.skipTest("a libnubo.so.1 is installed where the system loader finds it")
-        self.assertIn("LibraryNotFound", probe.stderr)
-        self.assertIn("NUBO_LIBRARY: /nonexistent/libnubo.so.1", probe.stderr)
-        self.assertIn("beside the package", probe.stderr)
-        self.assertIn("the system loader: libnubo.so.1", probe.stderr)
+class Buffers(unittest.TestCase):
+    values = [0.1, -2.5, 3e10, 7.0, -0.0]
+
+    def expected(self):
+        return nubo.stat_1var(list(self.values))
+
+    def test_buffers_of_doubles_give_the_lists_figures(self):
+        doubles = array.array("d", self.values)
+        reversed_doubles = array.array("d", self.values[::-1] + [99.0])
+        for data in (doubles, memoryview(doubles), memoryview(bytearray(doubles.tobytes())).cast("d"),
+                     memoryview(reversed_doubles)[-2::-1]):
+            self.assertEqual([bits(f) for f in nubo.stat_1var(data)], [bits(f) for f in self.expected()])
+
+    def test_other_formats_are_converted_value_by_value(self):
+        # Their bytes are never read as doubles: 'f' and 'i' give the same
+        # figures as the same values in a list.
+        for typecode, values in (("f", [0.5, 1.25, -3.0]), ("i", [1, 2, 3, 4]), ("q", [2**40, -7])):
+            data = array.array(typecode, values)
+            self.assertEqual(nubo.stat_1var(data), nubo.stat_1var(values), typecode)
+            self.assertEqual(nubo.stat_1var(memoryview(data)), nubo.stat_1var(values), typecode)
+        self.assertEqual(nubo.stat_1var(b"\x01\x02"), nubo.stat_1var([1, 2]))
+
+    def test_a_buffer_of_two_dimensions_is_refused(self):
+        grid = memoryview(array.array("d", [1.0, 2.0, 3.0, 4.0])).cast("B").cast("d", (2, 2))
+        with self.assertRaises(TypeError):
+            nubo.stat_1var(grid)
+
+    def test_large_inputs_are_summarised_with_the_gil_released(self):
+        values = array.array("d", (float(i % 1000) for i in range(100000)))
+        results = []
+        threads = [threading.Thread(target=lambda: results.append(nubo.stat_1var(values))) for _ in range(4)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        self.assertEqual(results, [nubo.stat_1var(values.tolist())] * 4)
+
+    @unittest.skipIf(numpy is None, "NumPy is not installed")
+    def test_numpy_arrays(self):
+        data = numpy.array(self.values)
+        self.assertEqual([bits(f) for f in nubo.stat_1var(data)], [bits(f) for f in self.expected()])
+        self.assertEqual(nubo.stat_1var(data[::2]), nubo.stat_1var(self.values[::2]))
+        self.assertEqual(nubo.stat_1var(data.astype(numpy.float32)),
+                         nubo.stat_1var([float(v) for v in data.astype(numpy.float32)]))
+        self.assertEqual(nubo.stat_1var(data.astype(">f8")), nubo.stat_1var(self.values))
+        self.assertEqual(nubo.solve_hypotenuse(numpy.float64(3), numpy.int64(4)), 5.0)
+
+
+class PythonFunctionsAsUsersCallThem(unittest.TestCase):
+    def test_arguments_by_keyword(self):
+        self.assertEqual(nubo.solve_poly_eq("2y = 4", variable="y"), (2.0,))
+        self.assertEqual(nubo.gcd(b=18, a=12), 6)
+        self.assertEqual(nubo.solve_ohms_law(0, voltage=0, current=2, resistance=5), 10.0)
+
+    def test_wrong_calls_raise_type_error_as_python_functions_do(self):
+        cases = [
+            (lambda: nubo.gcd(1), "gcd() missing required argument 'b' (pos 2)"),
+            (lambda: nubo.gcd(1, 2, 3), "gcd() takes 2 positional arguments but 3 were given"),
+            (lambda: nubo.gcd(1, c=2), "gcd() got an unexpected keyword argument 'c'"),
+            (lambda: nubo.gcd(1, a=2), "gcd() got multiple values for argument 'a'"),
+            (lambda: nubo.solve_hypotenuse(None, 1), "expected a real number, got NoneType"),
+        ]
+        for call, message in cases:
+            with self.assertRaises(TypeError) as raised:
+                call()
+            self.assertEqual(str(raised.exception), message)
+
+    def test_every_function_shows_its_signature(self):
+        self.assertEqual(str(inspect.signature(nubo.solve_poly_eq)), "(equation, variable='x')")
+        self.assertEqual(str(inspect.signature(nubo.complex_div)), "(a_re, a_im, b_re, b_im)")
+        stub = os.path.join(os.path.dirname(nubo.__file__), "__init__.pyi")
+        with open(stub, encoding="utf-8") as f:
+            stubbed = f.read()
+        self.assertTrue(os.path.exists(os.path.join(os.path.dirname(nubo.__file__), "py.typed")))
+        for name in nubo.__all__:
+            self.assertTrue(getattr(nubo, name).__doc__, name)
+            if callable(getattr(nubo, name)) and name not in ("LibraryNotFound", "Stats"):
+                parameters = ", ".join(inspect.signature(getattr(nubo, name)).parameters)
+                self.assertRegex(stubbed, r"def %s\(%s" % (name, parameters.split(",")[0]), name)
+        self.assertEqual(len([name for name in nubo.__all__ if name not in ("LibraryNotFound", "Stats")]), 39)
+
+    def test_stats_is_a_named_tuple_of_the_package(self):
+        stats = nubo.stat_1var([1, 2])
+        self.assertEqual(stats._fields, ("mean", "sample_sd", "population_sd", "sum", "sum_sq"))
+        self.assertEqual(nubo.Stats.__module__, "nubo")
+        self.assertEqual(stats._asdict()["sum"], 3.0)
+
+    def test_long_calls_from_threads_give_the_same_answers(self):
+        primes = [2**61 - 1, 1000000007]
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            self.assertEqual(list(pool.map(nubo.is_prime, primes * 4)), [True] * 8)
+            text = "+".join(["1"] * 5000)
+            self.assertEqual(list(pool.map(nubo.eval_expr, [text] * 4)), [5000.0] * 4)
 
     def test_the_readme_example_prints_what_it_says(self):
         example = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "example.py")
         environment = dict(os.environ, PYTHONPATH=os.path.dirname(os.path.dirname(nubo.__file__)))
         run = subprocess.run([sys.executable, example], env=environment, capture_output=True, text=True)
         self.assertEqual(run.stdout, "14.0\n(3.0, 2.0)\n2.5\ncannot evaluate '(2'\n", run.stderr)
-
-    def test_every_exported_function_has_a_python_form(self):
-        self.assertEqual(len([name for name in nubo.__all__ if name not in ("LibraryNotFound", "Stats")]), 39)
-        for name in nubo.__all__:
-            self.assertTrue(getattr(nubo, name).__doc__, name)
 
 
 if __name__ == "__main__":

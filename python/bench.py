@@ -1,0 +1,106 @@
+"""Times the package's calls side by side with a reference in the same run.
+
+    python3 python/bench.py            # NUBO_LIBRARY=.../libnubo.so.1 adds the C-call rows
+
+Each row is the best of several timeit repeats of the package's call and of
+its reference, and their ratio; the target is what the ratio should stay
+within. The last rows show k threads calling is_prime(2**63 - 25) together
+against one call: with the GIL released they take about as long as one.
+"""
+
+import array
+import ctypes
+import math
+import os
+import threading
+import time
+import timeit
+
+import nubo
+
+try:
+    import numpy
+except ImportError:
+    numpy = None
+
+
+def best(statement, namespace, number):
+    return min(timeit.repeat(statement, globals=namespace, number=number, repeat=7)) / number
+
+
+def row(name, ours, reference, namespace, number, target):
+    t_ours, t_reference = best(ours, namespace, number), best(reference, namespace, number)
+    print("%-44s %10.1f ns  %-34s %10.1f ns  %6.2f  %s" %
+          (name, t_ours * 1e9, reference[:34], t_reference * 1e9, t_ours / t_reference, target))
+
+
+def c_stat_1var(library):
+    function = library.nubo_stat_1var
+    function.restype = ctypes.c_int
+    p = ctypes.POINTER(ctypes.c_double)
+    function.argtypes = [p, ctypes.c_int, p, p, p, p, p]
+    outputs = [ctypes.c_double() for _ in range(5)]
+
+    def call(values):
+        address, count = values.buffer_info()
+        function(ctypes.cast(address, p), count, *(ctypes.byref(o) for o in outputs))
+    return call
+
+
+def scalar_rows():
+    namespace = {"nubo": nubo, "math": math, "a": 123456, "b": 7890, "text": "2*(3+4)-1.5e3/2",
+                 "ax": 1.5, "ay": -2.25, "az": 3.0, "bx": 4.0, "by": 0.5, "bz": -1.0}
+    row("gcd(123456, 7890)", "nubo.gcd(a, b)", "math.gcd(a, b)", namespace, 200000, "<= 1.5")
+    row("nCr(30, 12)", "nubo.nCr(30, 12)", "math.comb(30, 12)", namespace, 200000, "<= 3")
+    row("solve_hypotenuse(3.0, 4.0)", "nubo.solve_hypotenuse(3.0, 4.0)", "math.hypot(3.0, 4.0)", namespace,
+        200000, "<= 2")
+    row("complex_mul(1, 2, 3, 4)", "nubo.complex_mul(1, 2, 3, 4)", "complex(1, 2) * complex(3, 4)", namespace,
+        200000, "<= 1")
+    row("vec3_dot of six floats", "nubo.vec3_dot(ax, ay, az, bx, by, bz)", "ax * bx + ay * by + az * bz",
+        namespace, 200000, "<= 3")
+    row("eval_expr('%s')" % namespace["text"], "nubo.eval_expr(text)", "eval(text)", namespace, 50000, "< 0.05")
+
+
+def statistics_rows():
+    count = 10**6
+    doubles = array.array("d", (float(i % 977) * 0.125 for i in range(count)))
+    values = doubles.tolist()
+    namespace = {"nubo": nubo, "doubles": doubles, "values": values, "view": memoryview(doubles)}
+    library_path = os.environ.get("NUBO_LIBRARY")
+    if library_path:
+        namespace["c_call"] = c_stat_1var(ctypes.CDLL(library_path))
+        row("stat_1var(array('d')), 10^6 values", "nubo.stat_1var(doubles)", "c_call(doubles)  # the C call",
+            namespace, 20, "<= 1.2")
+        row("stat_1var(memoryview), 10^6 values", "nubo.stat_1var(view)", "c_call(doubles)  # the C call",
+            namespace, 20, "<= 1.2")
+        if numpy is not None:
+            namespace["ndarray"] = numpy.frombuffer(doubles, dtype=numpy.float64)
+            row("stat_1var(numpy float64), 10^6 values", "nubo.stat_1var(ndarray)", "c_call(doubles)  # the C call",
+                namespace, 20, "<= 1.2")
+    else:
+        print("(set NUBO_LIBRARY to a built libnubo.so.1 for the rows against the C call)")
+    row("stat_1var(list), 10^6 values", "nubo.stat_1var(values)", "sum(values)", namespace, 5, "<= 3")
+
+
+def thread_rows():
+    n = 2**63 - 25
+    cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
+    start = time.perf_counter()
+    nubo.is_prime(n)
+    one = time.perf_counter() - start
+    threads = [threading.Thread(target=nubo.is_prime, args=(n,)) for _ in range(cores)]
+    start = time.perf_counter()
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    together = time.perf_counter() - start
+    print("is_prime(2**63 - 25): one call %.3f s; %d threads together %.3f s, %.2f times one call" %
+          (one, cores, together, together / one))
+
+
+if __name__ == "__main__":
+    print("%-44s %13s  %-34s %13s  %6s  %s" % ("call", "package", "reference", "", "ratio", "target"))
+    scalar_rows()
+    statistics_rows()
+    thread_rows()

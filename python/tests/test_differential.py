@@ -1,0 +1,204 @@
+"""Every function of the package against the C library itself, bit for bit.
+
+The library built beside the package (its path in NUBO_LIBRARY) is called
+through ctypes over generated inputs; the package must give the very same
+bits, the same failures and the same sentinels. Skipped without the library.
+"""
+
+import ctypes
+import math
+import os
+import random
+import struct
+import unittest
+
+import nubo
+
+D, I, L = ctypes.c_double, ctypes.c_int, ctypes.c_long
+
+# Each C function: its result type and its parameters, "o" for an output
+# pointer, "d" double, "i" int, "l" long, "t" text, "c" char, "a" array+count.
+SIGNATURES = {
+    "eval_expr": (I, "to"),
+    "solve_poly_eq": (I, "tcoo"),
+    "solve_cramers_2x2": (I, "oodddddd"),
+    "solve_remainder_2nd_deg": (D, "dddd"),
+    "solve_fractional_linear": (D, "dddd"),
+    "solve_radical_equation": (D, "ddd"),
+    "solve_parallel_resistors": (D, "dd"),
+    "solve_ohms_law": (I, "ioddd"),
+    "solve_power": (D, "iddd"),
+    "solve_critical_angle": (D, "dd"),
+    "solve_wave_speed": (D, "dd"),
+    "solve_centripetal_scaling": (D, "d"),
+    "solve_hypotenuse": (D, "dd"),
+    "solve_rectangle_area": (D, "dd"),
+    "solve_rectangle_perimeter": (D, "dd"),
+    "solve_circle_circumference": (D, "d"),
+    "solve_discount": (D, "dd"),
+    "solve_vat": (D, "dd"),
+    "is_prime": (I, "l"),
+    "gcd": (L, "ll"),
+    "lcm": (L, "ll"),
+    "factorial": (D, "i"),
+    "nPr": (D, "ii"),
+    "nCr": (D, "ii"),
+    "log_base": (D, "dd"),
+    "stat_1var": (I, "aooooo"),
+    "vec3_dot": (D, "dddddd"),
+    "vec3_cross": (None, "ooodddddd"),
+    "vec3_mag": (D, "ddd"),
+    "matrix_det2x2": (D, "dddd"),
+    "matrix_det3x3": (D, "ddddddddd"),
+    "poly_derivative": (D, "ddddd"),
+    "poly_integral": (D, "dddddd"),
+    "complex_add": (None, "oodddd"),
+    "complex_sub": (None, "oodddd"),
+    "complex_mul": (None, "oodddd"),
+    "complex_div": (I, "oodddd"),
+    "complex_mag": (D, "dd"),
+    "complex_arg": (D, "dd"),
+}
+
+CTYPES = {"d": [D], "i": [I], "l": [L], "t": [ctypes.c_char_p], "c": [ctypes.c_char],
+          "o": [ctypes.POINTER(D)], "a": [ctypes.POINTER(D), I]}
+
+SPECIAL_REALS = [0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 3.0, 100.0, 1e-12, -1e-12, 9.99e-13, 1e-6, 1e300, -1e300,
+                 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308, math.inf, -math.inf, math.nan]
+SPECIAL_INTS = [0, 1, -1, 2, 3, 4, 5, 6, 21, 22, 23, 170, 171, 1000, -(2**31), 2**31 - 1]
+SPECIAL_LONGS = [0, 1, -1, 2, 3, 97, 2**31 - 1, 2**61 - 1, -(2**63), 2**63 - 1, 2**62, -(2**62), 10**18]
+TEXTS = ["2*(3+4)", "-2^2", "0x1p4 + .5e1", "1/0", "(2", "", "  7  ", "2^3^2", "1e400", "x^2 - 5x + 6 = 0",
+         "2x = 4", "x^2 + 1 = 0", "Y^2 - 4 = 0", "x^3 = 1", "5 = 5", "3x**2 + x2 = 7", "0x1Ap-2*x = 1"]
+
+
+def bits(value):
+    return struct.unpack("<Q", struct.pack("<d", value))[0]
+
+
+def same(a, b):
+    """Equal, with floats (also inside tuples) compared by their bits."""
+    if isinstance(a, float) and isinstance(b, float):
+        return bits(a) == bits(b)
+    if isinstance(a, tuple) and isinstance(b, tuple):
+        return len(a) == len(b) and all(same(x, y) for x, y in zip(a, b))
+    return type(a) is type(b) and a == b
+
+
+class Generator:
+    def __init__(self, seed):
+        self.random = random.Random(seed)
+
+    def real(self):
+        choice = self.random.random()
+        if choice < 0.3:
+            return self.random.choice(SPECIAL_REALS)
+        if choice < 0.5:  # any bit pattern
+            return struct.unpack("<d", struct.pack("<Q", self.random.getrandbits(64)))[0]
+        return self.random.uniform(-1000, 1000) * 10.0 ** self.random.randint(-8, 8)
+
+    def int32(self):
+        if self.random.random() < 0.4:
+            return self.random.choice(SPECIAL_INTS)
+        return self.random.randint(-5, 300)
+
+    def long(self, for_primes=False):
+        if self.random.random() < 0.3:
+            return self.random.choice(SPECIAL_LONGS[:7] if for_primes else SPECIAL_LONGS)
+        # Trial division near 2^63 takes a quarter of a second: primality stays below 2^40.
+        return self.random.randint(-(2**20), 2**40 if for_primes else 2**63 - 1)
+
+    def text(self):
+        if self.random.random() < 0.5:
+            return self.random.choice(TEXTS)
+        alphabet = "0123456789.+-*/^() xXe=\t"
+        return "".join(self.random.choice(alphabet) for _ in range(self.random.randint(0, 20)))
+
+    def values(self):
+        return [self.real() if self.random.random() < 0.2 else self.random.uniform(-1e3, 1e3)
+                for _ in range(self.random.randint(0, 12))]
+
+
+def arguments(name, generate):
+    """Python arguments for one call of `name`, in the package's order."""
+    kinds = SIGNATURES[name][1].replace("o", "")
+    values = []
+    for kind in kinds:
+        if kind == "d":
+            values.append(generate.real())
+        elif kind == "i":
+            values.append(generate.random.randint(-1, 3) if name.startswith("solve_") else generate.int32())
+        elif kind == "l":
+            values.append(generate.long(for_primes=name == "is_prime"))
+        elif kind == "t":
+            values.append(generate.text())
+        elif kind == "c":
+            values.append(generate.random.choice("xXyY"))
+        elif kind == "a":
+            values.append(generate.values())
+    return values
+
+
+def call_c(function, name, args):
+    """The C function's result as the package gives it: a value, a tuple, or None for a failure."""
+    restype, kinds = SIGNATURES[name]
+    outputs = [D() for _ in range(kinds.count("o"))]
+    c_args, pending_outputs, given = [], iter(outputs), iter(args)
+    for kind in kinds:
+        if kind == "o":
+            c_args.append(ctypes.byref(next(pending_outputs)))
+        elif kind == "t":
+            c_args.append(next(given).encode("utf-8"))
+        elif kind == "c":
+            c_args.append(next(given).encode("utf-8"))
+        elif kind == "a":
+            values = next(given)
+            c_args += [(D * len(values))(*values), len(values)]
+        else:
+            c_args.append(next(given))
+    result = function(*c_args)
+    written = tuple(o.value for o in outputs)
+    if name == "solve_poly_eq":
+        return written[:result]
+    if name == "is_prime":
+        return bool(result)
+    if not outputs:
+        return result
+    if restype is I and not result:
+        return None
+    return written[0] if len(written) == 1 else written
+
+
+@unittest.skipUnless(os.environ.get("NUBO_LIBRARY"), "NUBO_LIBRARY names no built libnubo.so.1")
+class SameBitsAsTheLibrary(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.library = ctypes.CDLL(os.environ["NUBO_LIBRARY"])
+
+    def c_function(self, name):
+        function = getattr(self.library, "nubo_" + name)
+        restype, kinds = SIGNATURES[name]
+        function.restype = restype
+        function.argtypes = [t for kind in kinds for t in CTYPES[kind]]
+        return function
+
+    def test_every_function_over_generated_inputs(self):
+        self.assertEqual(sorted(SIGNATURES), sorted(n for n in nubo.__all__ if n not in ("LibraryNotFound", "Stats")))
+        seed = int(os.environ.get("NUBO_TEST_SEED", "20261222"))
+        for name in SIGNATURES:
+            function, package_function = self.c_function(name), getattr(nubo, name)
+            generate = Generator("%s-%s" % (seed, name))
+            for _ in range(400):
+                args = arguments(name, generate)
+                expected = call_c(function, name, args)
+                try:
+                    got = package_function(*args)
+                except ValueError:
+                    got = None
+                if name == "stat_1var" and got is not None:
+                    got = tuple(got)
+                self.assertTrue(same(got, expected), "seed %s: %s%r gave %r, the library %r" %
+                                (seed, name, tuple(args), got, expected))
+
+
+if __name__ == "__main__":
+    unittest.main()
