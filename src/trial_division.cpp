@@ -17,6 +17,8 @@
 
 namespace nubo {
 
+#if defined(NUBO_VECTOR_TRIAL_DIVISION)
+// What the vector path needs to lay out its blocks.
 namespace {
 
 // The largest s with s * s <= m.
@@ -31,6 +33,7 @@ u64 integer_sqrt(u64 m) {
 u64 first_pair_from(u64 d) { return d <= 5 ? 5 : d + (11 - d % 6) % 6; }
 
 }  // namespace
+#endif
 
 u64 divide_pairs(u64 m, u64 i, u64 stop) {
   // i <= m / i is i * i <= m without forming a square beyond 64 bits. Both

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # Checks a built libnubo: its dynamic symbol table defines exactly the
 # functions of the interface list, which the public header declares in that
 # order; its SONAME is libnubo.so.1; it needs no shared object but libc and libm.
@@ -15,13 +15,13 @@ if [ "$declared_in_order" != "$(cat "$interface")" ]; then
   status=1
 fi
 declared=$(printf '%s\n' "$declared_in_order" | sort -u)
-# Version-node names show up as absolute symbols; they are not exports.
-defined=$(nm -D --defined-only "$lib" | awk '$2 != "A" { sub(/@.*/, "", $3); print $3 }' | sort -u)
+# The dynamic symbols defined here (readelf reads any target's objects);
+# version-node names show up as absolute symbols and are not exports.
+defined=$(readelf --dyn-syms -W "$lib" |
+  awk 'NR > 3 && $5 != "LOCAL" && $7 != "UND" && $7 != "ABS" { sub(/@.*/, "", $8); print $8 }' | sort -u)
 if [ "$declared" != "$defined" ]; then
-  echo "exported symbols differ from the header's declarations:"
-  printf '%s\n' "$declared" >declared.txt
-  printf '%s\n' "$defined" >defined.txt
-  diff declared.txt defined.txt || true
+  echo "exported symbols differ from the header's declarations (< declared, > defined):"
+  diff <(printf '%s\n' "$declared") <(printf '%s\n' "$defined") || true
   status=1
 fi
 

@@ -2,7 +2,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -206,17 +208,31 @@ void *evaluate_deepest(void *result) {
   return nullptr;
 }
 
+// The deepest texts run on a stack of the test's own, filled with a pattern;
+// the bytes they changed are the stack they needed. (A thread cannot be given
+// just 64 KiB everywhere: aarch64's smallest thread stack is 128 KiB.)
 TEST(EvalExpr, DeepestNestingFitsA64KiBThreadStack) {
-  const size_t stack_size = 64 * 1024;
+  const size_t limit = 64 * 1024;
+  const long platform_minimum = sysconf(_SC_THREAD_STACK_MIN);
+  const size_t stack_size = std::max<size_t>(4 * limit, platform_minimum > 0 ? static_cast<size_t>(platform_minimum) : 0);
+  void *stack = mmap(nullptr, stack_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(stack, MAP_FAILED);
+  unsigned char *bytes = static_cast<unsigned char *>(stack);
+  std::memset(bytes, 0xA5, stack_size);
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, stack_size), 0);
+  ASSERT_EQ(pthread_attr_setstack(&attr, stack, stack_size), 0);
   bool evaluated = false;
   pthread_t thread;
   ASSERT_EQ(pthread_create(&thread, &attr, evaluate_deepest, &evaluated), 0);
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attr);
+  size_t untouched = 0;
+  while (untouched < stack_size && bytes[untouched] == 0xA5) ++untouched;
+  munmap(stack, stack_size);
   EXPECT_TRUE(evaluated);
+  // The thread's own start-up and its thread-local block are counted too.
+  EXPECT_LE(stack_size - untouched, limit);
 }
 
 TEST(EvalExpr, HugeInputsNeitherRecurseNorCrash) {

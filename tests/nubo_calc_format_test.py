@@ -2,7 +2,7 @@
 
 Each double is given to nubo-calc as its exact hexadecimal text on standard
 input; the line printed must be repr() of it without a trailing ".0".
-    python3 nubo_calc_format_test.py PATH_TO_NUBO_CALC
+    python3 nubo_calc_format_test.py [EMULATOR...] PATH_TO_NUBO_CALC
 """
 
 import random
@@ -11,7 +11,7 @@ import subprocess
 import sys
 import unittest
 
-CALC = None
+CALC = []
 
 
 def from_bits(bits):
@@ -56,7 +56,7 @@ class FormatAgainstRepr(unittest.TestCase):
     def test_awkward_and_generated_values_print_as_repr(self):
         values = list(awkward_values()) + list(generated_values(200000, 20261222))
         text = "".join(as_expression(v) + "\n" for v in values)
-        run = subprocess.run([CALC], input=text, capture_output=True, text=True)
+        run = subprocess.run(CALC, input=text, capture_output=True, text=True)
         self.assertEqual(run.returncode, 0, run.stderr)
         printed = run.stdout.split("\n")[:-1]
         self.assertEqual(len(printed), len(values))
@@ -65,5 +65,5 @@ class FormatAgainstRepr(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    CALC = sys.argv.pop(1)
+    CALC, sys.argv[1:] = sys.argv[1:], []
     unittest.main()

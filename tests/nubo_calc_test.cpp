@@ -46,10 +46,14 @@ CalcRun run_calc(const std::vector<std::string> &args, const std::string &input 
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    std::vector<char *> argv{const_cast<char *>(NUBO_CALC_PATH)};
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    // A cross build runs the program through its emulator.
+    std::vector<std::string> command = {NUBO_CALC_EMULATOR};
+    command.push_back(NUBO_CALC_PATH);
+    command.insert(command.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : command) argv.push_back(a.data());
     argv.push_back(nullptr);
-    execv(NUBO_CALC_PATH, argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(in[0]);

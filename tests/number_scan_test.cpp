@@ -3,7 +3,9 @@
 // where a fast path could go wrong; the public number corpus adds texts with
 // known correctly rounded values. NUBO_LONG_TESTS=1 runs fifty times more.
 #include <locale.h>
+#if defined(__SSE2__)
 #include <xmmintrin.h>
+#endif
 
 #include <cfenv>
 #include <cmath>
@@ -199,6 +201,7 @@ TEST(NumberScan, OtherRoundingModesAndRadixesUseStrtod) {
     for (const char *text : texts) EXPECT_TRUE(same_as_strtod(reader, text)) << text << " in mode " << mode;
     std::fesetround(FE_TONEAREST);
   }
+#if defined(__SSE2__)
   // Only the SSE rounding mode changed: strtod still rounds to nearest.
   const unsigned saved = _mm_getcsr();
   _MM_SET_ROUNDING_MODE(_MM_ROUND_UP);
@@ -207,6 +210,7 @@ TEST(NumberScan, OtherRoundingModesAndRadixesUseStrtod) {
     for (const char *text : texts) EXPECT_TRUE(same_as_strtod(reader, text)) << text << " with SSE upward";
   }
   _mm_setcsr(saved);
+#endif
 
   locale_t comma = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
   if (comma == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale for the radix case";

@@ -50,7 +50,8 @@ bool is_prime(u64 n) {
   }
   return true;
 }
-u64 next_prime(u64 n) {
+// Only the vector path's threshold fixtures need it.
+[[maybe_unused]] u64 next_prime(u64 n) {
   while (!is_prime(n)) ++n;
   return n;
 }
@@ -94,6 +95,7 @@ TEST(TrialDivision, RandomNumbersBelow2To40) {
   }
 }
 
+#if defined(NUBO_VECTOR_TRIAL_DIVISION)
 // p * q with p prime within 2% of a threshold where the method changes, q a
 // prime at least p; both p and the next prime below p, and p * p.
 void expect_semiprimes_near(u64 threshold, u64 q_wanted) {
@@ -109,6 +111,7 @@ void expect_semiprimes_near(u64 threshold, u64 q_wanted) {
     EXPECT_TRUE(all_paths_agree(previous_prime(p - 1) * q));
   }
 }
+#endif
 
 TEST(TrialDivision, SemiprimesAtEveryThreshold) {
 #if defined(NUBO_VECTOR_TRIAL_DIVISION)

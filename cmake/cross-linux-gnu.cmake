@@ -1,0 +1,25 @@
+# Cross-building with Debian's cross compilers for NUBO_CROSS_TARGET (a GNU
+# triplet such as aarch64-linux-gnu or s390x-linux-gnu); the tests run under
+# qemu-user with the target's libraries from Debian's cross packages.
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES NUBO_CROSS_TARGET)
+if(NOT NUBO_CROSS_TARGET)
+  message(FATAL_ERROR "set NUBO_CROSS_TARGET to the target's triplet, such as aarch64-linux-gnu")
+endif()
+string(REGEX REPLACE "-.*" "" NUBO_CROSS_PROCESSOR ${NUBO_CROSS_TARGET})
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR ${NUBO_CROSS_PROCESSOR})
+set(CMAKE_C_COMPILER ${NUBO_CROSS_TARGET}-gcc)
+set(CMAKE_CXX_COMPILER ${NUBO_CROSS_TARGET}-g++)
+set(CMAKE_LIBRARY_ARCHITECTURE ${NUBO_CROSS_TARGET})
+
+set(CMAKE_FIND_ROOT_PATH /usr/${NUBO_CROSS_TARGET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${NUBO_CROSS_PROCESSOR} -L /usr/${NUBO_CROSS_TARGET})
+
+# GoogleTest built for the target from the sources of Debian's googletest.
+set(NUBO_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the target")
