@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bits.h"
 #include "nubo.h"
 
 namespace {
@@ -76,12 +77,6 @@ CalcRun run_calc(const std::vector<std::string> &args, const std::string &input 
   waitpid(pid, &status, 0);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
-}
-
-std::uint64_t bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
 }
 
 // The printed line's numbers, read back with strtod (nan and inf included).

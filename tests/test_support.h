@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bits.h"
 #include "random.h"
 
 #include <cstdint>
@@ -12,18 +13,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
-
-inline std::uint64_t bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-inline double from_bits(std::uint64_t b) {
-  double v;
-  std::memcpy(&v, &b, sizeof v);
-  return v;
-}
 
 // A NaN payload no function ever produces: an output that still
 // holds it after a call was not written.

@@ -1,0 +1,21 @@
+// A double's bit pattern and back: the tests compare doubles by their bits,
+// so negative zero and NaN payloads count.
+#ifndef NUBO_TESTS_BITS_H
+#define NUBO_TESTS_BITS_H
+
+#include <cstdint>
+#include <cstring>
+
+inline std::uint64_t bits(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+inline double from_bits(std::uint64_t b) {
+  double v;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
+}
+
+#endif
