@@ -1,8 +1,10 @@
 #!/bin/sh
 # Builds the packages of a built tree in a scratch folder and checks what
 # each holds: the .tar.gz everything, libnubo1 the library and its SONAME
-# link, libnubo-dev the header, the development link and the build files,
-# nubo-calc the tool and its man page.
+# link in the multiarch folder, libnubo-dev the header, the development link
+# and the build files, nubo-calc the tool and its man page; that their
+# dependencies come from dpkg-shlibdeps; and that lintian finds no error or
+# warning in them.
 #   package_test.sh BUILD_DIR
 set -eu
 build=$1
@@ -41,18 +43,36 @@ dpkg-deb -c "$development" >"$work/libnubo-dev.txt"
 dpkg-deb -c "$tool" >"$work/nubo-calc.txt"
 tar -tzvf "$archive" >"$work/archive.txt"
 
-expect "$work/libnubo1.txt" ./usr/lib/libnubo.so.1.0.0 "./usr/lib/libnubo.so.1 -> libnubo.so.1.0.0"
+lib=./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+expect "$work/libnubo1.txt" $lib/libnubo.so.1.0.0 "$lib/libnubo.so.1 -> libnubo.so.1.0.0" \
+  ./usr/share/doc/libnubo1/copyright ./usr/share/doc/libnubo1/changelog.gz
 forbid "$work/libnubo1.txt" nubo.h "libnubo.so ->" nubo.pc
-expect "$work/libnubo-dev.txt" ./usr/include/nubo.h "./usr/lib/libnubo.so -> libnubo.so.1" \
-  ./usr/lib/pkgconfig/nubo.pc ./usr/lib/cmake/nubo/nuboConfig.cmake ./usr/lib/cmake/nubo/nuboConfigVersion.cmake \
-  ./usr/lib/cmake/nubo/nuboTargets.cmake
+expect "$work/libnubo-dev.txt" ./usr/include/nubo.h "$lib/libnubo.so -> libnubo.so.1" \
+  $lib/pkgconfig/nubo.pc $lib/cmake/nubo/nuboConfig.cmake $lib/cmake/nubo/nuboConfigVersion.cmake \
+  $lib/cmake/nubo/nuboTargets.cmake ./usr/share/doc/libnubo-dev/copyright
 forbid "$work/libnubo-dev.txt" libnubo.so.1.0.0
-expect "$work/archive.txt" include/nubo.h lib/libnubo.so.1.0.0 lib/pkgconfig/nubo.pc lib/cmake/nubo/nuboConfig.cmake
+expect "$work/archive.txt" include/nubo.h "lib/.*libnubo.so.1.0.0" "lib/.*pkgconfig/nubo.pc" "lib/.*cmake/nubo/nuboConfig.cmake"
 expect "$work/nubo-calc.txt" ./usr/bin/nubo-calc
-if command -v help2man >/dev/null; then expect "$work/nubo-calc.txt" ./usr/share/man/man1/nubo-calc.1; fi
+if command -v help2man >/dev/null; then expect "$work/nubo-calc.txt" ./usr/share/man/man1/nubo-calc.1.gz; fi
 forbid "$work/nubo-calc.txt" libnubo.so nubo.h
 dpkg-deb -f "$tool" Depends | grep -q "libnubo1 (>= 1.0.0)" || { echo "nubo-calc does not depend on libnubo1"; status=1; }
+# From dpkg-shlibdeps: the newest symbol version the library takes from libc
+# (hypot@GLIBC_2.35 on x86-64), not a hand-written guess.
+needed=$(readelf --dyn-syms -W "$build/src/libnubo.so.1" | grep -o 'GLIBC_2\.[0-9]*' | sort -t. -k2 -n | tail -n 1 | sed 's/GLIBC_//')
+dpkg-deb -f "$runtime" Depends | grep -q "libc6 (>= $needed)" ||
+  { echo "libnubo1 should depend on libc6 (>= $needed): $(dpkg-deb -f "$runtime" Depends)"; status=1; }
+dpkg-deb -I "$runtime" shlibs | grep -q "^libnubo 1 libnubo1 (>= 1.0.0)" || { echo "libnubo1 has no shlibs"; status=1; }
+dpkg-deb -I "$runtime" symbols | grep -q "^ nubo_eval_expr@NUBO_1 1.0.0" || { echo "libnubo1 has no symbols file"; status=1; }
 dpkg-deb -f "$development" Depends | grep -q "libnubo1 (= 1.0.0)" || { echo "libnubo-dev does not depend on libnubo1"; status=1; }
+
+if command -v lintian >/dev/null; then
+  if ! lintian --fail-on error,warning "$runtime" "$development" "$tool"; then
+    echo "lintian reports errors or warnings"
+    status=1
+  fi
+else
+  echo "lintian is not installed: the packages are not checked with it"
+fi
 
 [ $status -eq 0 ] && echo "packages: $(basename "$runtime"), $(basename "$development"), $(basename "$tool"), $(basename "$archive")"
 exit $status
