@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "math_tools.h"
+#include "nubo.h"
+#include "trial_division.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "math_tools.h"
+#include "text_locale.h"
 
 namespace {
 

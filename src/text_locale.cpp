@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "math_tools.h"
+#include "text_locale.h"
 
 namespace nubo {
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "math_tools.h"
+#include "trial_division.h"
 
 #if defined(NUBO_VECTOR_TRIAL_DIVISION)
 #include <cpuid.h>

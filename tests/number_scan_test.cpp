@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "math_tools.h"
+#include "text_locale.h"
 #include "test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "math_tools.h"
+#include "trial_division.h"
 #include "test_support.h"
 
 namespace {
