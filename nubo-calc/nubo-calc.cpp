@@ -483,7 +483,7 @@ int call_stat_1var(const Function &f, int count, char **args) {
     }
   } else {
     std::string word;
-    for (int c = std::getchar();; c = std::getchar()) {
+    for (int c = getc_unlocked(stdin);; c = getc_unlocked(stdin)) {
       if (c != EOF && !std::isspace(c)) {
         word += static_cast<char>(c);
         continue;
@@ -621,5 +621,9 @@ int run(int argc, char **argv) {
 int main(int argc, char **argv) {
   const int status = run(argc, argv);
   out.flush();
-  return ferror(stdout) ? exit_failed : status;
+  if (std::ferror(stdout)) {
+    std::fputs("nubo-calc: cannot write the output\n", stderr);
+    return exit_failed;
+  }
+  return status;
 }

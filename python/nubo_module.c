@@ -32,12 +32,36 @@ static module_state *state_of(PyObject *module) { return (module_state *)PyModul
  * are required, the rest left NULL when not given. Raises TypeError with
  * Python's own wording otherwise. */
 
+/* "f() missing 2 required positional arguments: 'a' and 'b'", as Python says it. */
+static int raise_missing(const char *function, const char *const *names, Py_ssize_t required, PyObject **slots,
+                         Py_ssize_t missing) {
+  PyObject *listed = PyUnicode_FromString("");
+  Py_ssize_t shown = 0;
+  for (Py_ssize_t i = 0; listed != NULL && i < required; ++i) {
+    if (slots[i] != NULL) continue;
+    ++shown;
+    const char *separator = shown == 1 ? "" : shown < missing ? ", " : missing == 2 ? " and " : ", and ";
+    PyObject *longer = PyUnicode_FromFormat("%U%s'%s'", listed, separator, names[i]);
+    Py_SETREF(listed, longer);
+  }
+  if (listed == NULL) return 0;
+  PyErr_Format(PyExc_TypeError, "%s() missing %zd required positional argument%s: %U", function, missing,
+               missing == 1 ? "" : "s", listed);
+  Py_DECREF(listed);
+  return 0;
+}
+
 static int take_arguments_slowly(const char *function, const char *const *names, Py_ssize_t required,
                                  Py_ssize_t count, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
                                  PyObject **slots) {
   if (nargs > count) {
-    PyErr_Format(PyExc_TypeError, "%s() takes %zd positional argument%s but %zd %s given", function, count,
-                 count == 1 ? "" : "s", nargs, nargs == 1 ? "was" : "were");
+    if (required == count) {
+      PyErr_Format(PyExc_TypeError, "%s() takes %zd positional argument%s but %zd %s given", function, count,
+                   count == 1 ? "" : "s", nargs, nargs == 1 ? "was" : "were");
+    } else {
+      PyErr_Format(PyExc_TypeError, "%s() takes from %zd to %zd positional arguments but %zd %s given", function,
+                   required, count, nargs, nargs == 1 ? "was" : "were");
+    }
     return 0;
   }
   for (Py_ssize_t i = 0; i < count; ++i) slots[i] = i < nargs ? args[i] : NULL;
@@ -56,12 +80,9 @@ static int take_arguments_slowly(const char *function, const char *const *names,
     }
     slots[i] = args[nargs + k];
   }
-  for (Py_ssize_t i = 0; i < required; ++i) {
-    if (slots[i] == NULL) {
-      PyErr_Format(PyExc_TypeError, "%s() missing required argument '%s' (pos %zd)", function, names[i], i + 1);
-      return 0;
-    }
-  }
+  Py_ssize_t missing = 0;
+  for (Py_ssize_t i = 0; i < required; ++i) missing += slots[i] == NULL;
+  if (missing > 0) return raise_missing(function, names, required, slots, missing);
   return 1;
 }
 

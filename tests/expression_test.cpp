@@ -199,22 +199,33 @@ TEST(EvalExpr, NestingBoundIs256Levels) {
   expect_value((siblings + "0").c_str(), 1000.0);
 }
 
-void *evaluate_deepest(void *result) {
+struct DeepestRun {
+  bool evaluated = false;
+  const unsigned char *entry = nullptr;  // the stack where the evaluation began
+};
+
+void *evaluate_deepest(void *run_pointer) {
+  DeepestRun &run = *static_cast<DeepestRun *>(run_pointer);
+  volatile unsigned char marker = 0;
+  run.entry = const_cast<const unsigned char *>(&marker);
   std::string parens = nested_parens(256);
   std::string tower = "2^" + power_tower(255);
   double a = 0.0, b = 0.0;
   int ok = nubo_eval_expr(parens.c_str(), &a) + nubo_eval_expr(tower.c_str(), &b);
-  *static_cast<bool *>(result) = ok == 2 && a == 1.0 && b == 2.0;
+  run.evaluated = ok == 2 && a == 1.0 && b == 2.0;
   return nullptr;
 }
 
 // The deepest texts run on a stack of the test's own, filled with a pattern;
-// the bytes they changed are the stack they needed. (A thread cannot be given
-// just 64 KiB everywhere: aarch64's smallest thread stack is 128 KiB.)
+// the bytes they changed below where the thread's function began are the
+// stack they needed. (A thread cannot simply be given 64 KiB: aarch64's
+// smallest thread stack is 128 KiB, and ThreadSanitizer keeps its
+// thread-local data in a stack it is given.)
 TEST(EvalExpr, DeepestNestingFitsA64KiBThreadStack) {
   const size_t limit = 64 * 1024;
   const long platform_minimum = sysconf(_SC_THREAD_STACK_MIN);
-  const size_t stack_size = std::max<size_t>(4 * limit, platform_minimum > 0 ? static_cast<size_t>(platform_minimum) : 0);
+  const size_t stack_size =
+      std::max<size_t>(size_t{4} << 20, platform_minimum > 0 ? static_cast<size_t>(platform_minimum) : 0);
   void *stack = mmap(nullptr, stack_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(stack, MAP_FAILED);
   unsigned char *bytes = static_cast<unsigned char *>(stack);
@@ -222,17 +233,17 @@ TEST(EvalExpr, DeepestNestingFitsA64KiBThreadStack) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   ASSERT_EQ(pthread_attr_setstack(&attr, stack, stack_size), 0);
-  bool evaluated = false;
+  DeepestRun run;
   pthread_t thread;
-  ASSERT_EQ(pthread_create(&thread, &attr, evaluate_deepest, &evaluated), 0);
+  ASSERT_EQ(pthread_create(&thread, &attr, evaluate_deepest, &run), 0);
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attr);
   size_t untouched = 0;
   while (untouched < stack_size && bytes[untouched] == 0xA5) ++untouched;
+  const size_t used = static_cast<size_t>(run.entry - (bytes + untouched));
   munmap(stack, stack_size);
-  EXPECT_TRUE(evaluated);
-  // The thread's own start-up and its thread-local block are counted too.
-  EXPECT_LE(stack_size - untouched, limit);
+  EXPECT_TRUE(run.evaluated);
+  EXPECT_LE(used, limit);
 }
 
 TEST(EvalExpr, HugeInputsNeitherRecurseNorCrash) {

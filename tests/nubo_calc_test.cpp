@@ -37,8 +37,19 @@ std::string read_all(int fd) {
   return text;
 }
 
-// Runs nubo-calc with these arguments and this standard input.
-CalcRun run_calc(const std::vector<std::string> &args, const std::string &input = "") {
+// Writes a program's standard input into the pipe it is given.
+using InputWriter = std::function<void(int fd)>;
+
+void write_all(int fd, const char *data, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = write(fd, data + done, size - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Runs nubo-calc with these arguments, its standard input written by `writer`.
+CalcRun run_calc_with(const std::vector<std::string> &args, const InputWriter &writer) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
   const pid_t pid = fork();
@@ -60,23 +71,23 @@ CalcRun run_calc(const std::vector<std::string> &args, const std::string &input 
   close(in[0]);
   close(out[1]);
   close(err[1]);
-  std::thread writer([&] {
-    for (std::size_t done = 0; done < input.size();) {
-      const ssize_t n = write(in[1], input.data() + done, input.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+  std::thread input_thread([&] {
+    writer(in[1]);
     close(in[1]);
   });
   CalcRun r;
   std::thread error_reader([&] { r.err = read_all(err[0]); });
   r.out = read_all(out[0]);
   error_reader.join();
-  writer.join();
+  input_thread.join();
   int status = 0;
   waitpid(pid, &status, 0);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+CalcRun run_calc(const std::vector<std::string> &args, const std::string &input = "") {
+  return run_calc_with(args, [&](int fd) { write_all(fd, input.data(), input.size()); });
 }
 
 // The printed line's numbers, read back with strtod (nan and inf included).
@@ -311,6 +322,19 @@ TEST(NuboCalcTexts, HelpVersionAndList) {
   const CalcRun list = run_calc({"--list"});
   EXPECT_EQ(list.out.substr(0, 15), "eval_expr expr\n");
   EXPECT_NE(list.out.find("\nsolve_ohms_law mode voltage current resistance\n"), std::string::npos);
+}
+
+// A line of 2^31 bytes, one more than the library reads, is reported and not
+// evaluated; the next line still is.
+TEST(NuboCalcSlow, ALineLongerThanTheLibraryReadsIsReported) {
+  const CalcRun r = run_calc_with({}, [](int fd) {
+    const std::string block(std::size_t{1} << 20, '1');
+    for (int k = 0; k < 2048; ++k) write_all(fd, block.data(), block.size());
+    write_all(fd, "\n2+2\n", 5);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "4\n");
+  EXPECT_EQ(r.err, "nubo-calc: line 1: longer than 2147483647 bytes, the longest text nubo reads\n");
 }
 
 }  // namespace

@@ -212,7 +212,10 @@ class PythonFunctionsAsUsersCallThem(unittest.TestCase):
 
     def test_wrong_calls_raise_type_error_as_python_functions_do(self):
         cases = [
-            (lambda: nubo.gcd(1), "gcd() missing required argument 'b' (pos 2)"),
+            (lambda: nubo.gcd(1), "gcd() missing 1 required positional argument: 'b'"),
+            (lambda: nubo.vec3_dot(1, 2, 3), "vec3_dot() missing 3 required positional arguments: 'bx', 'by', and 'bz'"),
+            (lambda: nubo.gcd(), "gcd() missing 2 required positional arguments: 'a' and 'b'"),
+            (lambda: nubo.solve_poly_eq("x", "x", 1), "solve_poly_eq() takes from 1 to 2 positional arguments but 3 were given"),
             (lambda: nubo.gcd(1, 2, 3), "gcd() takes 2 positional arguments but 3 were given"),
             (lambda: nubo.gcd(1, c=2), "gcd() got an unexpected keyword argument 'c'"),
             (lambda: nubo.gcd(1, a=2), "gcd() got multiple values for argument 'a'"),
