@@ -2,10 +2,10 @@
 
     python3 bench/nubo_calc_bench.py [BUILD_DIR] [LINES]     (default build/bench, 10^6)
 
-Writes LINES lines of the expression corpus to a file, then times, best of 5,
+Writes LINES lines of the expression corpus to a file, then times
 `nubo-calc < file > /dev/null` and `nubo_bench_eval_lines < file`, which
-reads the same lines the same way and calls nubo_eval_expr on each, and
-prints both and their ratio.
+reads the same lines the same way and calls nubo_eval_expr on each, the
+best of 9 runs of each taken in turn, and prints both and their ratio.
 """
 
 import os
@@ -15,15 +15,22 @@ import tempfile
 import time
 
 
-def best_time(command, input_path, repeats=5):
-    times = []
+def run_once(command, input_path):
+    with open(input_path, "rb") as source:
+        start = time.perf_counter()
+        # A few corpus texts overflow; their messages are part of the work, not shown.
+        subprocess.run(command, stdin=source, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return time.perf_counter() - start
+
+
+def best_times(commands, input_path, repeats=9):
+    """The best time of each command, the runs interleaved so that a shared
+    machine's drift falls on all of them alike."""
+    times = [[] for _ in commands]
     for _ in range(repeats):
-        with open(input_path, "rb") as source:
-            start = time.perf_counter()
-            # A few corpus texts overflow; their messages are part of the work, not shown.
-            subprocess.run(command, stdin=source, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            times.append(time.perf_counter() - start)
-    return min(times)
+        for k, command in enumerate(commands):
+            times[k].append(run_once(command, input_path))
+    return [min(t) for t in times]
 
 
 def main():
@@ -36,7 +43,7 @@ def main():
         with open(path, "wb") as f:
             subprocess.run([floor, "--write", str(lines)], stdout=f, check=True)
         size = os.path.getsize(path)
-        t_calc, t_floor = best_time([calc], path), best_time([floor], path)
+        t_calc, t_floor = best_times([[calc], [floor]], path)
     print("%d lines, %.1f MB" % (lines, size / 1e6))
     print("nubo-calc < lines              %.3f s  (%.0f ns a line)" % (t_calc, t_calc / lines * 1e9))
     print("read lines + nubo_eval_expr    %.3f s  (%.0f ns a line)" % (t_floor, t_floor / lines * 1e9))

@@ -70,12 +70,17 @@ class Output {
 
 Output out;
 
-// Messages go to standard error after what was printed before them.
-void write_message(const char *format, va_list arguments) {
+// Messages go to standard error after what was printed before them, each
+// in one write.
+void write_message(const char *format, va_list arguments, const char *tail = "") {
   out.flush();
-  std::fputs("nubo-calc: ", stderr);
-  std::vfprintf(stderr, format, arguments);
-  std::fputc('\n', stderr);
+  char message[4096];
+  int length = std::snprintf(message, sizeof message, "nubo-calc: ");
+  length += std::vsnprintf(message + length, sizeof message - static_cast<std::size_t>(length), format, arguments);
+  if (length >= static_cast<int>(sizeof message) - 1) length = static_cast<int>(sizeof message) - 2;
+  length += std::snprintf(message + length, sizeof message - static_cast<std::size_t>(length), "\n%s", tail);
+  if (length >= static_cast<int>(sizeof message)) length = static_cast<int>(sizeof message) - 1;
+  std::fwrite(message, 1, static_cast<std::size_t>(length), stderr);
 }
 
 [[gnu::cold]] void report(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -94,9 +99,8 @@ constexpr int exit_usage = 2;
 int usage_error(const char *format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  write_message(format, arguments);
+  write_message(format, arguments, "Try 'nubo-calc --help' for more information.\n");
   va_end(arguments);
-  std::fputs("Try 'nubo-calc --help' for more information.\n", stderr);
   return exit_usage;
 }
 
@@ -107,24 +111,19 @@ struct Origin {
   long line = 0;  // 0 for an argument
 };
 
+// A text is quoted whole up to this many bytes, and cut with "..." beyond.
+constexpr int longest_quote = 1000;
+
 [[gnu::cold]] void report_text(const Origin &origin, const char *what, const char *text, const char *tail) {
+  const bool cut = std::strlen(text) > static_cast<std::size_t>(longest_quote);
+  const char *ellipsis = cut ? "..." : "";
   if (origin.line > 0) {
-    report("line %ld: %s '%s'%s", origin.line, what, text, tail);
+    report("line %ld: %s '%.*s%s'%s", origin.line, what, longest_quote, text, ellipsis, tail);
   } else {
-    report("%s '%s'%s", what, text, tail);
+    report("%s '%.*s%s'%s", what, longest_quote, text, ellipsis, tail);
   }
 }
 
-bool evaluate(const char *text, const Origin &origin) {
-  double value;
-  if (!nubo_eval_expr(text, &value)) {
-    report_text(origin, "cannot evaluate", text, "");
-    return false;
-  }
-  out.number(value);
-  out.character('\n');
-  return true;
-}
 
 // nubo_solve_poly_eq answers 0 both for an equation without real roots and
 // for one it cannot read (a degree above 2, where the scan stops). Appending
@@ -158,8 +157,18 @@ bool solve(const char *text, char variable, const Origin &origin) {
   return true;
 }
 
+// A text with "=" is an equation; any other an expression. No expression
+// holds "=", so the text is first evaluated and looked at only when that fails.
 bool handle_text(const char *text, char variable, const Origin &origin) {
-  return std::strchr(text, '=') != nullptr ? solve(text, variable, origin) : evaluate(text, origin);
+  double value;
+  if (nubo_eval_expr(text, &value)) {
+    out.number(value);
+    out.character('\n');
+    return true;
+  }
+  if (std::strchr(text, '=') != nullptr) return solve(text, variable, origin);
+  report_text(origin, "cannot evaluate", text, "");
+  return false;
 }
 
 // The longest text the library reads.

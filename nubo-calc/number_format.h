@@ -29,37 +29,39 @@ inline std::size_t format_double(double v, char *out) {
     return static_cast<std::size_t>(p - out) + 3;
   }
 
-  // The shortest round-trip digits as d[.ddd]e(+|-)XX[X], which give the
-  // digits and the decimal exponent.
+  // The shortest round-trip digits as d[.ddd]e(+|-)XX[X]: the first digit,
+  // the others after the point, and the decimal exponent.
   char scientific[max_formatted_length];
   const char *end =
       std::to_chars(scientific, scientific + sizeof scientific, std::fabs(v), std::chars_format::scientific).ptr;
-  const char *e = end - 4;  // the exponent has two or three digits
-  if (*e != 'e') --e;
-  char digits[20];
-  int count = 0;
-  digits[count++] = scientific[0];
-  for (const char *d = scientific + 2; d < e; ++d) digits[count++] = *d;
+  const char *e = end[-4] == 'e' ? end - 4 : end - 5;  // two or three exponent digits
+  const char *rest = scientific + 2;                    // the digits after the first
+  const int rest_count = e > scientific + 1 ? static_cast<int>(e - rest) : 0;
   int exponent = 0;
   for (const char *x = e + 2; x < end; ++x) exponent = exponent * 10 + (*x - '0');
   if (e[1] == '-') exponent = -exponent;
 
   if (exponent < -4 || exponent >= 16) {
-    *p++ = digits[0];
-    if (count > 1) *p++ = '.';
-    for (int i = 1; i < count; ++i) *p++ = digits[i];
-    // The exponent as to_chars wrote it: a sign and at least two digits.
-    for (const char *x = e; x < end; ++x) *p++ = *x;
-  } else if (exponent < 0) {
+    // As to_chars wrote it: a sign and at least two exponent digits.
+    const std::size_t length = static_cast<std::size_t>(end - scientific);
+    std::memcpy(p, scientific, length);
+    return static_cast<std::size_t>(p - out) + length;
+  }
+  if (exponent < 0) {
     *p++ = '0';
     *p++ = '.';
     for (int i = -1; i > exponent; --i) *p++ = '0';
-    for (int i = 0; i < count; ++i) *p++ = digits[i];
-  } else {
-    const int integer_digits = exponent + 1;
-    for (int i = 0; i < integer_digits; ++i) *p++ = i < count ? digits[i] : '0';
-    if (count > integer_digits) *p++ = '.';
-    for (int i = integer_digits; i < count; ++i) *p++ = digits[i];
+    *p++ = scientific[0];
+    for (int i = 0; i < rest_count; ++i) *p++ = rest[i];
+    return static_cast<std::size_t>(p - out);
+  }
+  // exponent + 1 digits before the point, zeros where the digits run out.
+  *p++ = scientific[0];
+  int i = 0;
+  for (; i < exponent; ++i) *p++ = i < rest_count ? rest[i] : '0';
+  if (i < rest_count) {
+    *p++ = '.';
+    for (; i < rest_count; ++i) *p++ = rest[i];
   }
   return static_cast<std::size_t>(p - out);
 }

@@ -292,7 +292,7 @@ TEST(NuboCalcTexts, ArgumentsAndLinesOfStandardInput) {
     std::string input;
     int status;
     const char *out;
-    const char *err;
+    std::string err;
   } cases[] = {
       {{"50*2", "1000", "123456789*10", "0.1+0.2", "-0", "1e300", "2^60"}, "", 0,
        "100\n1000\n1234567890\n0.30000000000000004\n-0\n1e+300\n1.152921504606847e+18\n", ""},
@@ -303,6 +303,8 @@ TEST(NuboCalcTexts, ArgumentsAndLinesOfStandardInput) {
       {{}, "1+1\n\n(2\n2x=1\nx^3=1\n3*3", 1, "2\nx = 0.5\n9\n",
        "nubo-calc: line 3: cannot evaluate '(2'\nnubo-calc: line 5: cannot solve 'x^3=1' for x\n"},
       {{}, std::string("1+1\n2\0+5\n4\n", 11), 1, "2\n4\n", "nubo-calc: line 2: holds a NUL byte\n"},
+      {{}, "(" + std::string(2000, '1') + "\n", 1, "",
+       "nubo-calc: line 1: cannot evaluate '(" + std::string(999, '1') + "...'\n"},
   };
   for (const auto &c : cases) {
     const CalcRun r = run_calc(c.args, c.input);
