@@ -14,6 +14,8 @@ import inspect
 import math
 import os
 import random
+import sys
+import tracemalloc
 import unittest
 
 import nubo
@@ -140,6 +142,62 @@ class RandomObjects(unittest.TestCase):
             else:
                 with self.assertRaises(raised):
                     nubo.solve_poly_eq("2y = 4", variable)
+
+
+class NothingLeaks(unittest.TestCase):
+    # The calls' arguments, made once, so that a reference a call keeps shows
+    # in their counts; memory a call keeps shows in tracemalloc.
+    BIG, HUGE, INDEX = 2**64, 10**400, HasIndex(2**70)
+    BAD_TEXT, NUL_TEXT, TEXT_BYTES = "(2", "1\0", bytearray(b"1+")
+    VALUES, FLOATS = array.array("d", [1.0, 2.0]), array.array("f", [1.0, 2.0])
+    WORDS, DECIMAL = [1.0, "x"], decimal.Decimal(1)
+    CALLS = [
+        lambda t: nubo.eval_expr(t.BAD_TEXT), lambda t: nubo.eval_expr(t.TEXT_BYTES),
+        lambda t: nubo.eval_expr(t.NUL_TEXT), lambda t: nubo.solve_poly_eq(t.TEXT_BYTES, "xy"),
+        lambda t: nubo.solve_poly_eq(t.BAD_TEXT, None), lambda t: nubo.gcd(t.BIG, 1),
+        lambda t: nubo.gcd(t.INDEX, 1), lambda t: nubo.nCr(1.5, t.BIG),
+        lambda t: nubo.solve_hypotenuse(t.DECIMAL, 1), lambda t: nubo.solve_hypotenuse(t.HUGE, 1),
+        lambda t: nubo.solve_ohms_law(5, t.BIG, 1, 1), lambda t: nubo.complex_div(t.BIG, 1, 0, 0),
+        lambda t: nubo.solve_cramers_2x2(1, 2, 3, 2, 4, t.BIG), lambda t: nubo.stat_1var(t.WORDS),
+        lambda t: nubo.stat_1var(t.FLOATS), lambda t: nubo.stat_1var(t.VALUES),
+        lambda t: nubo.stat_1var(memoryview(t.VALUES).cast("B").cast("d", (1, 2))),
+        lambda t: nubo.gcd(t.BIG, c=2), lambda t: nubo.vec3_dot(t.BIG),
+    ]
+
+    def run_all(self, times):
+        for _ in range(times):
+            for call in self.CALLS:
+                try:
+                    call(self)
+                except (TypeError, ValueError, OverflowError):
+                    pass
+
+    def test_failing_and_passing_calls_keep_no_reference_and_no_memory(self):
+        arguments = [self.BIG, self.HUGE, self.INDEX, self.BAD_TEXT, self.NUL_TEXT, self.TEXT_BYTES, self.VALUES,
+                     self.FLOATS, self.WORDS, self.DECIMAL]
+        self.run_all(100)  # warm caches: interned strings, the ABC cache of numbers.Real
+        counts = [sys.getrefcount(a) for a in arguments]
+        tracemalloc.start()
+        before = tracemalloc.get_traced_memory()[0]
+        self.run_all(2000)
+        grown = tracemalloc.get_traced_memory()[0] - before
+        tracemalloc.stop()
+        self.assertEqual([sys.getrefcount(a) for a in arguments], counts)
+        # 38,000 calls: a leaked object a call would be a megabyte.
+        self.assertLess(grown, 64 * 1024)
+
+    def test_buffers_are_released_on_every_path(self):
+        values = array.array("d", [1.0, 2.0])
+        nubo.stat_1var(values)
+        values.append(3.0)  # BufferError while a view is still held
+        grid = array.array("d", [1.0] * 4)
+        with self.assertRaises(TypeError):
+            nubo.stat_1var(memoryview(grid).cast("B").cast("d", (2, 2)))
+        grid.append(5.0)
+        floats = array.array("f", [1.0])
+        nubo.stat_1var(floats)
+        floats.append(2.0)
+        self.assertEqual(len(values) + len(grid) + len(floats), 10)
 
 
 if __name__ == "__main__":
