@@ -1,4 +1,4 @@
-// The trial division's internals, shared by trial_division.cpp, which
+// The trial division by the pairs 6k - 1, 6k + 1: its internals, shared by trial_division.cpp, which
 // implements them, and integers_and_counting.cpp, whose nubo_is_prime uses
 // them (and by the trial division's own test).
 #ifndef NUBO_TRIAL_DIVISION_H
@@ -7,8 +7,6 @@
 #include <cstdint>
 
 namespace nubo {
-
-// Trial division by the pairs 6k - 1, 6k + 1.
 
 using u64 = std::uint64_t;
 
