@@ -1,6 +1,6 @@
-// The trial division by the pairs 6k - 1, 6k + 1: its internals, shared by trial_division.cpp, which
-// implements them, and integers_and_counting.cpp, whose nubo_is_prime uses
-// them (and by the trial division's own test).
+// The trial division by the pairs 6k - 1, 6k + 1: its internals, shared by
+// trial_division.cpp, which implements them, and integers_and_counting.cpp,
+// whose nubo_is_prime uses them (and by the trial division's own test).
 #ifndef NUBO_TRIAL_DIVISION_H
 #define NUBO_TRIAL_DIVISION_H
 
