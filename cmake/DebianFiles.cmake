@@ -31,8 +31,15 @@ endwhile()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/libnubo1.lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME libnubo1 COMPONENT runtime)
 
-# Every exported function, each since this first version of the SONAME.
-file(STRINGS ${PROJECT_SOURCE_DIR}/tests/exported_functions.txt NUBO_EXPORTED_FUNCTIONS)
+# Every function the header declares, each since this first version of the
+# SONAME.
+file(STRINGS ${PROJECT_SOURCE_DIR}/include/nubo.h NUBO_DECLARATIONS REGEX "^NUBO_API .*nubo_[A-Za-z0-9_]+\\(")
+set(NUBO_EXPORTED_FUNCTIONS "")
+foreach(declaration IN LISTS NUBO_DECLARATIONS)
+  string(REGEX MATCH "nubo_[A-Za-z0-9_]+\\(" function "${declaration}")
+  string(REPLACE "(" "" function "${function}")
+  list(APPEND NUBO_EXPORTED_FUNCTIONS ${function})
+endforeach()
 set(NUBO_SYMBOLS "libnubo.so.${PROJECT_VERSION_MAJOR} libnubo${PROJECT_VERSION_MAJOR} #MINVER#\n")
 string(APPEND NUBO_SYMBOLS "* Build-Depends-Package: libnubo-dev\n")
 string(APPEND NUBO_SYMBOLS " NUBO_1@NUBO_1 1.0.0\n")

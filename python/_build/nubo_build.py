@@ -25,7 +25,7 @@ HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # distribution the copy packed into it.
 IN_CHECKOUT = os.path.exists(os.path.join(HERE, "..", "src", "nubo.map"))
 LIBRARY_ROOT = os.path.join(HERE, "..") if IN_CHECKOUT else os.path.join(HERE, "_library")
-LIBRARY_PARTS = ("CMakeLists.txt", "LICENSE", "cmake", "include", "src")
+LIBRARY_PARTS = ("CMakeLists.txt", "LICENSE", "cmake", "include", "packaging", "src")
 
 
 def _project_field(name):
