@@ -314,6 +314,42 @@ TEST(NuboCalcTexts, ArgumentsAndLinesOfStandardInput) {
   }
 }
 
+// The examples --help gives ("  nubo-calc ARG...   prints OUTPUT", lines
+// printed joined by " and "), run as written; the ones that read standard
+// input are left to the tests above.
+TEST(NuboCalcTexts, HelpExamplesPrintWhatTheySay) {
+  std::istringstream help(run_calc({"--help"}).out);
+  int examples = 0;
+  for (std::string line; std::getline(help, line);) {
+    const std::size_t prints = line.find(" prints ");
+    if (line.rfind("  nubo-calc ", 0) != 0 || prints == std::string::npos) continue;
+    std::vector<std::string> args;
+    std::string command = line.substr(12, prints - 12), word;
+    bool quoted = false, in_word = false;
+    for (char c : command) {
+      if (c == '\'') {
+        quoted = !quoted;
+        in_word = true;
+      } else if (c == ' ' && !quoted) {
+        if (in_word) args.push_back(word);
+        word.clear();
+        in_word = false;
+      } else {
+        word += c;
+        in_word = true;
+      }
+    }
+    if (in_word) args.push_back(word);
+    std::string expected = line.substr(prints + 8);
+    for (std::size_t at; (at = expected.find(" and ")) != std::string::npos;) expected.replace(at, 5, "\n");
+    const CalcRun r = run_calc(args);
+    EXPECT_EQ(r.status, 0) << line;
+    EXPECT_EQ(r.out, expected + "\n") << line;
+    ++examples;
+  }
+  EXPECT_GT(examples, 0) << "no example found in --help";
+}
+
 TEST(NuboCalcTexts, HelpVersionAndList) {
   const CalcRun help = run_calc({"--help"});
   EXPECT_EQ(help.status, 0);
