@@ -173,15 +173,20 @@ static inline int to_int(PyObject *value, int *out) {
   return 1;
 }
 
-/* Reals for every argument of a function that takes only reals. */
-static int take_reals(PyObject *module, const char *function, const char *const *names, Py_ssize_t count,
-                      PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, double *values) {
-  PyObject *slots[9];
-  if (!take_arguments(function, names, count, count, args, nargs, kwnames, slots)) return 0;
+/* The reals of slots[0..count-1], in order. */
+static int to_reals(PyObject *module, PyObject *const *slots, Py_ssize_t count, double *values) {
   for (Py_ssize_t i = 0; i < count; ++i) {
     if (!to_real(module, slots[i], &values[i])) return 0;
   }
   return 1;
+}
+
+/* Reals for every argument of a function that takes only reals. */
+static int take_reals(PyObject *module, const char *function, const char *const *names, Py_ssize_t count,
+                      PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, double *values) {
+  PyObject *slots[9];
+  return take_arguments(function, names, count, count, args, nargs, kwnames, slots) &&
+         to_reals(module, slots, count, values);
 }
 
 /* A text: a str, as UTF-8, or bytes or a bytearray (copied, so that no other
@@ -314,12 +319,14 @@ static PyObject *py_solve_poly_eq(PyObject *module, PyObject *const *args, Py_ss
 static PyObject *py_solve_cramers_2x2(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
                                       PyObject *kwnames) {
   static const char *const names[] = {"a1", "b1", "c1", "a2", "b2", "c2"};
+  PyObject *slots[6];
   double v[6];
-  if (!take_reals(module, "solve_cramers_2x2", names, 6, args, nargs, kwnames, v)) return NULL;
+  if (!take_arguments("solve_cramers_2x2", names, 6, 6, args, nargs, kwnames, slots) ||
+      !to_reals(module, slots, 6, v)) {
+    return NULL;
+  }
   double xy[2];
   if (!nubo_solve_cramers_2x2(&xy[0], &xy[1], v[0], v[1], v[2], v[3], v[4], v[5])) {
-    PyObject *slots[6];
-    take_arguments("solve_cramers_2x2", names, 6, 6, args, nargs, kwnames, slots);
     return raise_naming("cannot solve the system %R: its determinant is near zero", slots, 6);
   }
   return real_tuple(2, xy);
@@ -364,11 +371,8 @@ static int take_mode_and_quantities(PyObject *module, const char *function, PyOb
                                     Py_ssize_t nargs, PyObject *kwnames, PyObject **slots, int *mode,
                                     double *quantities) {
   static const char *const names[] = {"mode", "voltage", "current", "resistance"};
-  if (!take_arguments(function, names, 4, 4, args, nargs, kwnames, slots) || !to_int(slots[0], mode)) return 0;
-  for (int i = 0; i < 3; ++i) {
-    if (!to_real(module, slots[i + 1], &quantities[i])) return 0;
-  }
-  return 1;
+  return take_arguments(function, names, 4, 4, args, nargs, kwnames, slots) && to_int(slots[0], mode) &&
+         to_reals(module, slots + 1, 3, quantities);
 }
 
 static PyObject *py_solve_ohms_law(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
@@ -759,11 +763,13 @@ static PyObject *py_complex_mul(PyObject *module, PyObject *const *args, Py_ssiz
 
 static PyObject *py_complex_div(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
                                 PyObject *kwnames) {
+  PyObject *slots[4];
   double v[4], z[2];
-  if (!take_reals(module, "complex_div", two_complex_names, 4, args, nargs, kwnames, v)) return NULL;
+  if (!take_arguments("complex_div", two_complex_names, 4, 4, args, nargs, kwnames, slots) ||
+      !to_reals(module, slots, 4, v)) {
+    return NULL;
+  }
   if (!nubo_complex_div(&z[0], &z[1], v[0], v[1], v[2], v[3])) {
-    PyObject *slots[4];
-    take_arguments("complex_div", two_complex_names, 4, 4, args, nargs, kwnames, slots);
     return raise_naming("cannot divide by %R: its squared modulus is below 1e-12", slots + 2, 2);
   }
   return real_tuple(2, z);
