@@ -54,8 +54,7 @@ class Output {
   }
   void integer(long v) {
     char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%ld", v);
-    text(digits, static_cast<std::size_t>(length));
+    text(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
   }
   void flush() {
     if (used > 0) std::fwrite(buffer, 1, used, stdout);
@@ -395,11 +394,11 @@ const Function *find_function(const char *name) {
 }
 
 // A name as functions have them; no expression or equation looks like one.
+// (nubo-calc never sets a locale: the character classes are the C locale's.)
 bool looks_like_a_name(const char *s) {
-  if (!((*s >= 'a' && *s <= 'z') || (*s >= 'A' && *s <= 'Z') || *s == '_')) return false;
+  if (!std::isalpha(static_cast<unsigned char>(*s)) && *s != '_') return false;
   for (; *s != '\0'; ++s) {
-    const bool alnum = (*s >= 'a' && *s <= 'z') || (*s >= 'A' && *s <= 'Z') || (*s >= '0' && *s <= '9');
-    if (!alnum && *s != '_') return false;
+    if (!std::isalnum(static_cast<unsigned char>(*s)) && *s != '_') return false;
   }
   return true;
 }
@@ -434,26 +433,27 @@ int read_integer(const char *s, long min, long max, long *value) {
 
 // Reads argument i of f from text; or returns the exit status of a wrong command line.
 int read_argument(const Function &f, int i, const char *text, Inputs &in) {
-  const std::string name = parameter_name(f.parameters, i);
+  // The parameter's name, for the messages alone.
+  auto name = [&] { return parameter_name(f.parameters, i); };
   switch (f.kinds[i]) {
     case real:
       if (!nubo_eval_expr(text, &in.reals[i])) {
-        return usage_error("%s: %s: '%s' is not an expression with a finite value", f.name, name.c_str(), text);
+        return usage_error("%s: %s: '%s' is not an expression with a finite value", f.name, name().c_str(), text);
       }
       return 0;
     case int32:
     case int64: {
-      const bool narrow = f.kinds[i] == int32;
-      const int status = read_integer(text, narrow ? INT_MIN : LONG_MIN, narrow ? INT_MAX : LONG_MAX, &in.integers[i]);
-      if (status == 1) return usage_error("%s: %s: '%s' is not an integer", f.name, name.c_str(), text);
+      const long low = f.kinds[i] == int32 ? INT_MIN : LONG_MIN;
+      const long high = f.kinds[i] == int32 ? INT_MAX : LONG_MAX;
+      const int status = read_integer(text, low, high, &in.integers[i]);
+      if (status == 1) return usage_error("%s: %s: '%s' is not an integer", f.name, name().c_str(), text);
       if (status == 2) {
-        return usage_error("%s: %s: %s is out of range (%ld to %ld)", f.name, name.c_str(), text,
-                           narrow ? static_cast<long>(INT_MIN) : LONG_MIN, narrow ? static_cast<long>(INT_MAX) : LONG_MAX);
+        return usage_error("%s: %s: %s is out of range (%ld to %ld)", f.name, name().c_str(), text, low, high);
       }
       return 0;
     }
     case byte:
-      if (std::strlen(text) != 1) return usage_error("%s: %s: '%s' is not a single byte", f.name, name.c_str(), text);
+      if (std::strlen(text) != 1) return usage_error("%s: %s: '%s' is not a single byte", f.name, name().c_str(), text);
       in.texts[i] = text;
       return 0;
     default:
