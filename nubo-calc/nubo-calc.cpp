@@ -5,8 +5,8 @@
 //   nubo-calc FUNCTION ARG...      calls one function
 //   nubo-calc --list | --help | --version
 //
-// One table drives the functions: name, parameter kinds and names, and a
-// small adapter that calls the function. Output goes through one buffered
+// The shared function table drives the functions: name, parameter kinds and
+// names, and one adapter per shape of signature. Output goes through one buffered
 // writer and numbers through one formatter; errors are reported out of line.
 #include <sys/types.h>
 
@@ -16,10 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "function_table.h"
 #include "nubo.h"
 #include "number_format.h"
 
@@ -200,197 +200,19 @@ bool handle_lines(char variable) {
 }
 
 // ---- Functions ---------------------------------------------------------------
+// Every function comes from the shared table, called through its shape's
+// adapter; what a parameter takes and what a call prints follow the kinds
+// the table gives. A real is an expression, an int or a long a decimal
+// integer, a text is taken as it is, a variable is one byte.
 
-// What a parameter takes: a real (an expression), a 32- or 64-bit integer
-// (decimal), a text, or a one-byte variable name.
-enum Kind : char { real = 'd', int32 = 'i', int64 = 'l', text = 't', byte = 'c' };
-
-struct Inputs {
-  double reals[9];
-  long integers[9];
-  const char *texts[9];
-  // The i-th argument, by its kind.
-  double d(int i) const { return reals[i]; }
-  int i(int i) const { return static_cast<int>(integers[i]); }
-  long l(int i) const { return integers[i]; }
-  const char *t(int i) const { return texts[i]; }
-  char c(int i) const { return texts[i][0]; }
-};
-
-// What a call gives: doubles, or one integer; or a failure with its reason.
-struct Results {
-  double values[5];
-  int count = 0;
-  bool is_integer = false;
-  long integer = 0;
-  const char *failure = nullptr;
-
-  bool reals(std::initializer_list<double> vs) {
-    for (double v : vs) values[count++] = v;
-    return true;
+// Whether this call failed, by its result kind.
+bool failed(const nubo_function &f, const nubo_arguments &in, const nubo_results &r) {
+  switch (f.result) {
+    case NUBO_RESULT_FLAG:
+    case NUBO_RESULT_SUMMARY: return r.integer == 0;
+    case NUBO_RESULT_ROOTS: return r.integer == 0 && !readable(in.text, in.variable);
+    default: return false;
   }
-  bool whole(long v) {
-    is_integer = true;
-    integer = v;
-    return true;
-  }
-  bool fail(const char *reason) {
-    failure = reason;
-    return false;
-  }
-};
-
-struct Function {
-  const char *name;
-  const char *kinds;       // one Kind per parameter
-  const char *parameters;  // their names, for --list and messages
-  bool (*call)(const Inputs &, Results &);
-};
-
-bool solve_poly_eq_call(const Inputs &in, Results &r) {
-  double roots[2];
-  const int count = nubo_solve_poly_eq(in.t(0), in.c(1), &roots[0], &roots[1]);
-  if (count == 0 && !readable(in.t(0), in.c(1))) return r.fail("the equation has a degree above 2");
-  for (int k = 0; k < count; ++k) r.values[r.count++] = roots[k];
-  return true;
-}
-
-bool stat_1var_of(const double *values, long count, Results &r) {
-  if (count > INT_MAX) return r.fail("more than 2147483647 values");
-  double f[5];
-  if (!nubo_stat_1var(values, static_cast<int>(count), &f[0], &f[1], &f[2], &f[3], &f[4])) {
-    return r.fail("there are no values");
-  }
-  return r.reals({f[0], f[1], f[2], f[3], f[4]});
-}
-
-// In the header's order. stat_1var takes its values as the arguments
-// themselves (or standard input), so it is called apart.
-const Function functions[] = {
-    {"eval_expr", "t", "expr",
-     [](const Inputs &in, Results &r) {
-       double v;
-       return nubo_eval_expr(in.t(0), &v) ? r.reals({v}) : r.fail("cannot evaluate the expression");
-     }},
-    {"solve_poly_eq", "tc", "equation variable", solve_poly_eq_call},
-    {"solve_cramers_2x2", "dddddd", "a1 b1 c1 a2 b2 c2",
-     [](const Inputs &in, Results &r) {
-       double x, y;
-       return nubo_solve_cramers_2x2(&x, &y, in.d(0), in.d(1), in.d(2), in.d(3), in.d(4), in.d(5))
-                  ? r.reals({x, y})
-                  : r.fail("the determinant is near zero");
-     }},
-    {"solve_remainder_2nd_deg", "dddd", "a b c r",
-     [](const Inputs &in, Results &r) {
-       return r.reals({nubo_solve_remainder_2nd_deg(in.d(0), in.d(1), in.d(2), in.d(3))});
-     }},
-    {"solve_fractional_linear", "dddd", "a b c d",
-     [](const Inputs &in, Results &r) {
-       return r.reals({nubo_solve_fractional_linear(in.d(0), in.d(1), in.d(2), in.d(3))});
-     }},
-    {"solve_radical_equation", "ddd", "a b c",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_solve_radical_equation(in.d(0), in.d(1), in.d(2))}); }},
-    {"solve_parallel_resistors", "dd", "r1 r2",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_solve_parallel_resistors(in.d(0), in.d(1))}); }},
-    {"solve_ohms_law", "iddd", "mode voltage current resistance",
-     [](const Inputs &in, Results &r) {
-       double v;
-       return nubo_solve_ohms_law(in.i(0), &v, in.d(1), in.d(2), in.d(3))
-                  ? r.reals({v})
-                  : r.fail("the mode is not 0, 1 or 2, or the divisor is near zero");
-     }},
-    {"solve_power", "iddd", "mode voltage current resistance",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_solve_power(in.i(0), in.d(1), in.d(2), in.d(3))}); }},
-    {"solve_critical_angle", "dd", "incident_index transmitted_index",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_solve_critical_angle(in.d(0), in.d(1))}); }},
-    {"solve_wave_speed", "dd", "frequency wavelength",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_solve_wave_speed(in.d(0), in.d(1))}); }},
-    {"solve_centripetal_scaling", "d", "speed_factor",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_solve_centripetal_scaling(in.d(0))}); }},
-    {"solve_hypotenuse", "dd", "leg_a leg_b",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_solve_hypotenuse(in.d(0), in.d(1))}); }},
-    {"solve_rectangle_area", "dd", "width height",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_solve_rectangle_area(in.d(0), in.d(1))}); }},
-    {"solve_rectangle_perimeter", "dd", "width height",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_solve_rectangle_perimeter(in.d(0), in.d(1))}); }},
-    {"solve_circle_circumference", "d", "radius",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_solve_circle_circumference(in.d(0))}); }},
-    {"solve_discount", "dd", "price percent",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_solve_discount(in.d(0), in.d(1))}); }},
-    {"solve_vat", "dd", "price percent",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_solve_vat(in.d(0), in.d(1))}); }},
-    {"is_prime", "l", "n", [](const Inputs &in, Results &r) { return r.whole(nubo_is_prime(in.l(0))); }},
-    {"gcd", "ll", "a b", [](const Inputs &in, Results &r) { return r.whole(nubo_gcd(in.l(0), in.l(1))); }},
-    {"lcm", "ll", "a b", [](const Inputs &in, Results &r) { return r.whole(nubo_lcm(in.l(0), in.l(1))); }},
-    {"factorial", "i", "n", [](const Inputs &in, Results &r) { return r.reals({nubo_factorial(in.i(0))}); }},
-    {"nPr", "ii", "n r", [](const Inputs &in, Results &r) { return r.reals({nubo_nPr(in.i(0), in.i(1))}); }},
-    {"nCr", "ii", "n r", [](const Inputs &in, Results &r) { return r.reals({nubo_nCr(in.i(0), in.i(1))}); }},
-    {"log_base", "dd", "base x",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_log_base(in.d(0), in.d(1))}); }},
-    {"stat_1var", "", "[value...]", nullptr},
-    {"vec3_dot", "dddddd", "ax ay az bx by bz",
-     [](const Inputs &in, Results &r) {
-       return r.reals({nubo_vec3_dot(in.d(0), in.d(1), in.d(2), in.d(3), in.d(4), in.d(5))});
-     }},
-    {"vec3_cross", "dddddd", "ax ay az bx by bz",
-     [](const Inputs &in, Results &r) {
-       double x, y, z;
-       nubo_vec3_cross(&x, &y, &z, in.d(0), in.d(1), in.d(2), in.d(3), in.d(4), in.d(5));
-       return r.reals({x, y, z});
-     }},
-    {"vec3_mag", "ddd", "x y z",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_vec3_mag(in.d(0), in.d(1), in.d(2))}); }},
-    {"matrix_det2x2", "dddd", "a b c d",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_matrix_det2x2(in.d(0), in.d(1), in.d(2), in.d(3))}); }},
-    {"matrix_det3x3", "ddddddddd", "a b c d e f g h i",
-     [](const Inputs &in, Results &r) {
-       return r.reals({nubo_matrix_det3x3(in.d(0), in.d(1), in.d(2), in.d(3), in.d(4), in.d(5), in.d(6), in.d(7),
-                                          in.d(8))});
-     }},
-    {"poly_derivative", "ddddd", "a b c d x",
-     [](const Inputs &in, Results &r) {
-       return r.reals({nubo_poly_derivative(in.d(0), in.d(1), in.d(2), in.d(3), in.d(4))});
-     }},
-    {"poly_integral", "dddddd", "a b c d lower upper",
-     [](const Inputs &in, Results &r) {
-       return r.reals({nubo_poly_integral(in.d(0), in.d(1), in.d(2), in.d(3), in.d(4), in.d(5))});
-     }},
-    {"complex_add", "dddd", "a_re a_im b_re b_im",
-     [](const Inputs &in, Results &r) {
-       double re, im;
-       nubo_complex_add(&re, &im, in.d(0), in.d(1), in.d(2), in.d(3));
-       return r.reals({re, im});
-     }},
-    {"complex_sub", "dddd", "a_re a_im b_re b_im",
-     [](const Inputs &in, Results &r) {
-       double re, im;
-       nubo_complex_sub(&re, &im, in.d(0), in.d(1), in.d(2), in.d(3));
-       return r.reals({re, im});
-     }},
-    {"complex_mul", "dddd", "a_re a_im b_re b_im",
-     [](const Inputs &in, Results &r) {
-       double re, im;
-       nubo_complex_mul(&re, &im, in.d(0), in.d(1), in.d(2), in.d(3));
-       return r.reals({re, im});
-     }},
-    {"complex_div", "dddd", "a_re a_im b_re b_im",
-     [](const Inputs &in, Results &r) {
-       double re, im;
-       return nubo_complex_div(&re, &im, in.d(0), in.d(1), in.d(2), in.d(3))
-                  ? r.reals({re, im})
-                  : r.fail("the divisor's squared modulus is below 1e-12");
-     }},
-    {"complex_mag", "dd", "re im",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_complex_mag(in.d(0), in.d(1))}); }},
-    {"complex_arg", "dd", "re im",
-     [](const Inputs &in, Results &r) { return r.reals({nubo_complex_arg(in.d(0), in.d(1))}); }},
-};
-
-const Function *find_function(const char *name) {
-  for (const Function &f : functions) {
-    if (std::strcmp(f.name, name) == 0) return &f;
-  }
-  return nullptr;
 }
 
 // A name as functions have them; no expression or equation looks like one.
@@ -401,14 +223,6 @@ bool looks_like_a_name(const char *s) {
     if (!std::isalnum(static_cast<unsigned char>(*s)) && *s != '_') return false;
   }
   return true;
-}
-
-// The name of parameter `index` in a space-separated list.
-std::string parameter_name(const char *parameters, int index) {
-  const char *p = parameters;
-  for (int i = 0; i < index; ++i) p = std::strchr(p, ' ') + 1;
-  const char *end = std::strchr(p, ' ');
-  return end == nullptr ? std::string(p) : std::string(p, end);
 }
 
 // A decimal integer, optionally signed, within [min, max]. 0 when read,
@@ -431,63 +245,68 @@ int read_integer(const char *s, long min, long max, long *value) {
   return 0;
 }
 
-// Reads argument i of f from text; or returns the exit status of a wrong command line.
-int read_argument(const Function &f, int i, const char *text, Inputs &in) {
-  // The parameter's name, for the messages alone.
-  auto name = [&] { return parameter_name(f.parameters, i); };
-  switch (f.kinds[i]) {
-    case real:
-      if (!nubo_eval_expr(text, &in.reals[i])) {
-        return usage_error("%s: %s: '%s' is not an expression with a finite value", f.name, name().c_str(), text);
+// Reads input k of f from text; or returns the exit status of a wrong command line.
+int read_argument(const nubo_function &f, int k, const char *text, nubo_arguments &in) {
+  const char *name = f.parameters[k];
+  switch (f.inputs[k]) {
+    case 'd':
+      if (!nubo_eval_expr(text, &in.reals[k])) {
+        return usage_error("%s: %s: '%s' is not an expression with a finite value", f.name, name, text);
       }
       return 0;
-    case int32:
-    case int64: {
-      const long low = f.kinds[i] == int32 ? INT_MIN : LONG_MIN;
-      const long high = f.kinds[i] == int32 ? INT_MAX : LONG_MAX;
-      const int status = read_integer(text, low, high, &in.integers[i]);
-      if (status == 1) return usage_error("%s: %s: '%s' is not an integer", f.name, name().c_str(), text);
-      if (status == 2) {
-        return usage_error("%s: %s: %s is out of range (%ld to %ld)", f.name, name().c_str(), text, low, high);
-      }
+    case 'i':
+    case 'l': {
+      const long low = f.inputs[k] == 'i' ? INT_MIN : LONG_MIN;
+      const long high = f.inputs[k] == 'i' ? INT_MAX : LONG_MAX;
+      const int status = read_integer(text, low, high, &in.integers[k]);
+      if (status == 1) return usage_error("%s: %s: '%s' is not an integer", f.name, name, text);
+      if (status == 2) return usage_error("%s: %s: %s is out of range (%ld to %ld)", f.name, name, text, low, high);
       return 0;
     }
-    case byte:
-      if (std::strlen(text) != 1) return usage_error("%s: %s: '%s' is not a single byte", f.name, name().c_str(), text);
-      in.texts[i] = text;
+    case 'c':
+      if (std::strlen(text) != 1) return usage_error("%s: %s: '%s' is not a single byte", f.name, name, text);
+      in.variable = text[0];
       return 0;
     default:
-      in.texts[i] = text;
+      in.text = text;
       return 0;
   }
 }
 
-int print_results(const Function &f, const Results &r, bool called) {
-  if (!called) {
-    report("%s: %s", f.name, r.failure);
+void print_outputs(const double *values, long count) {
+  for (long k = 0; k < count; ++k) {
+    if (k > 0) out.character(' ');
+    out.number(values[k]);
+  }
+}
+
+// The results of one call on one line; or its reason on standard error.
+int print_results(const nubo_function &f, const nubo_arguments &in, const nubo_results &r) {
+  if (failed(f, in, r)) {
+    report("%s: %s", f.name, f.result == NUBO_RESULT_ROOTS ? "the equation has a degree above 2" : f.reason);
     return exit_failed;
   }
-  if (r.is_integer) {
-    out.integer(r.integer);
-  } else {
-    for (int k = 0; k < r.count; ++k) {
-      if (k > 0) out.character(' ');
-      out.number(r.values[k]);
-    }
+  switch (f.result) {
+    case NUBO_RESULT_REAL: out.number(r.value); break;
+    case NUBO_RESULT_BOOLEAN:
+    case NUBO_RESULT_INTEGER: out.integer(r.integer); break;
+    case NUBO_RESULT_ROOTS: print_outputs(r.outputs, r.integer); break;
+    default: print_outputs(r.outputs, f.output_count); break;
   }
   out.character('\n');
   return 0;
 }
 
-// stat_1var over the arguments, or over the whitespace-separated numbers of
-// standard input when there are none.
-int call_stat_1var(const Function &f, int count, char **args) {
+// A function over a column (stat_1var) takes its values as the arguments
+// themselves, or the whitespace-separated numbers of standard input when
+// there are none.
+int call_over_column(const nubo_function &f, int count, char **args) {
   std::vector<double> values;
   if (count > 0) {
     values.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
       if (!nubo_eval_expr(args[i], &values[static_cast<std::size_t>(i)])) {
-        return usage_error("stat_1var: value %d: '%s' is not an expression with a finite value", i + 1, args[i]);
+        return usage_error("%s: value %d: '%s' is not an expression with a finite value", f.name, i + 1, args[i]);
       }
     }
   } else {
@@ -500,7 +319,7 @@ int call_stat_1var(const Function &f, int count, char **args) {
       if (!word.empty()) {
         double v;
         if (word.find('\0') != std::string::npos || !nubo_eval_expr(word.c_str(), &v)) {
-          report("stat_1var: value %zu: cannot read '%s'", values.size() + 1, word.c_str());
+          report("%s: value %zu: cannot read '%s'", f.name, values.size() + 1, word.c_str());
           return exit_failed;
         }
         values.push_back(v);
@@ -509,33 +328,52 @@ int call_stat_1var(const Function &f, int count, char **args) {
       if (c == EOF) break;
     }
   }
-  Results r;
-  const bool called = stat_1var_of(values.data(), static_cast<long>(values.size()), r);
-  return print_results(f, r, called);
+  if (values.size() > static_cast<std::size_t>(INT_MAX)) {
+    report("%s: more than %d values", f.name, INT_MAX);
+    return exit_failed;
+  }
+  nubo_arguments in{};
+  in.values = values.data();
+  in.count = static_cast<int>(values.size());
+  nubo_results r{};
+  nubo_call(&f, &in, &r);
+  return print_results(f, in, r);
 }
 
-int call_function(const Function &f, int count, char **args) {
-  if (f.call == nullptr) return call_stat_1var(f, count, args);
-  const int wanted = static_cast<int>(std::strlen(f.kinds));
-  if (count != wanted) {
-    return usage_error("%s takes %d argument%s (%s), got %d", f.name, wanted, wanted == 1 ? "" : "s", f.parameters,
-                       count);
+void print_parameters(const nubo_function &f) {
+  for (int k = 0; k < f.input_count; ++k) {
+    if (k > 0) out.character(' ');
+    if (f.inputs[k] == 'a') {
+      out.text("[value...]");
+    } else {
+      out.text(f.parameters[k]);
+    }
   }
-  Inputs in;
-  for (int i = 0; i < count; ++i) {
-    const int status = read_argument(f, i, args[i], in);
+}
+
+int call_function(const nubo_function &f, int count, char **args) {
+  if (std::strchr(f.inputs, 'a') != nullptr) return call_over_column(f, count, args);
+  if (count != f.input_count) {
+    std::string names;
+    for (int k = 0; k < f.input_count; ++k) (names += k > 0 ? " " : "") += f.parameters[k];
+    return usage_error("%s takes %d argument%s (%s), got %d", f.name, f.input_count, f.input_count == 1 ? "" : "s",
+                       names.c_str(), count);
+  }
+  nubo_arguments in{};
+  for (int k = 0; k < count; ++k) {
+    const int status = read_argument(f, k, args[k], in);
     if (status != 0) return status;
   }
-  Results r;
-  const bool called = f.call(in, r);
-  return print_results(f, r, called);
+  nubo_results r{};
+  nubo_call(&f, &in, &r);
+  return print_results(f, in, r);
 }
 
 void print_list() {
-  for (const Function &f : functions) {
+  for (const nubo_function &f : nubo_functions) {
     out.text(f.name);
     out.character(' ');
-    out.text(f.parameters);
+    print_parameters(f);
     out.character('\n');
   }
 }
@@ -618,7 +456,7 @@ int run(int argc, char **argv) {
     return usage_error("unknown option '%s'", argv[1]);
   }
   if (argc > 1 && looks_like_a_name(argv[1])) {
-    const Function *f = find_function(argv[1]);
+    const nubo_function *f = nubo_find_function(argv[1]);
     if (f == nullptr) return usage_error("unknown function '%s' (nubo-calc --list shows them)", argv[1]);
     return call_function(*f, argc - 2, argv + 2);
   }

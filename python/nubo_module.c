@@ -1,17 +1,20 @@
 /* nubo._nubo: the CPython extension behind the nubo package.
  *
- * One thin wrapper per library function, all alike: take the arguments
- * (positional or by keyword), convert each with the shared converter for its
- * C type, call, build the result. A converter that fails has set the Python
- * exception, and the wrapper just returns NULL. The library itself is
- * compiled into this module from the same objects as libnubo.so.1. */
+ * Every function comes from the shared table (functions/nubo_functions.def):
+ * each wrapper is one line that hands its table entry to call(), which takes
+ * the arguments (positional or by keyword), converts each with the shared
+ * converter for its kind, calls the shape's adapter and builds the result
+ * the shape gives. A converter that fails has set the Python exception, and
+ * call() just returns NULL. The library itself is compiled into this module
+ * from the same objects as libnubo.so.1. */
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
 #include <limits.h>
 #include <string.h>
 
-#include "nubo.h"
+#include "function_table.h"
+#include "nubo_shapes.h"
 
 /* Calls shorter than these run with the GIL held: releasing it costs more
  * than the work. */
@@ -173,22 +176,6 @@ static inline int to_int(PyObject *value, int *out) {
   return 1;
 }
 
-/* The reals of slots[0..count-1], in order. */
-static int to_reals(PyObject *module, PyObject *const *slots, Py_ssize_t count, double *values) {
-  for (Py_ssize_t i = 0; i < count; ++i) {
-    if (!to_real(module, slots[i], &values[i])) return 0;
-  }
-  return 1;
-}
-
-/* Reals for every argument of a function that takes only reals. */
-static int take_reals(PyObject *module, const char *function, const char *const *names, Py_ssize_t count,
-                      PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, double *values) {
-  PyObject *slots[9];
-  return take_arguments(function, names, count, count, args, nargs, kwnames, slots) &&
-         to_reals(module, slots, count, values);
-}
-
 /* A text: a str, as UTF-8, or bytes or a bytearray (copied, so that no other
  * thread can change it under the library). It may hold no NUL: the library
  * would stop reading there. `owner` keeps the bytes alive; release it with
@@ -236,329 +223,8 @@ static int to_variable(PyObject *value, char *out) {
   return single;
 }
 
-/* ---- Results ----------------------------------------------------------- */
-
-static PyObject *real_tuple(Py_ssize_t count, const double *values) {
-  PyObject *tuple = PyTuple_New(count);
-  if (tuple == NULL) return NULL;
-  for (Py_ssize_t i = 0; i < count; ++i) {
-    PyObject *item = PyFloat_FromDouble(values[i]);
-    if (item == NULL) {
-      Py_DECREF(tuple);
-      return NULL;
-    }
-    PyTuple_SET_ITEM(tuple, i, item);
-  }
-  return tuple;
-}
-
-/* A ValueError whose message names the arguments args[0..count-1] by repr,
- * as a tuple when there are several. */
-static PyObject *raise_naming(const char *format, PyObject *const *args, Py_ssize_t count) {
-  PyObject *named = count == 1 ? Py_NewRef(args[0]) : PyTuple_New(count);
-  if (named == NULL) return NULL;
-  if (count != 1) {
-    for (Py_ssize_t i = 0; i < count; ++i) PyTuple_SET_ITEM(named, i, Py_NewRef(args[i]));
-  }
-  PyErr_Format(PyExc_ValueError, format, named);
-  Py_DECREF(named);
-  return NULL;
-}
-
-/* ---- Expression evaluation and equation text ----------------------------- */
-
-static PyObject *py_eval_expr(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-  (void)module;
-  static const char *const names[] = {"expr"};
-  PyObject *slots[1];
-  text_argument text;
-  if (!take_arguments("eval_expr", names, 1, 1, args, nargs, kwnames, slots) || !to_text(slots[0], &text)) {
-    return NULL;
-  }
-  double value = 0.0;
-  int evaluated;
-  if (text.length < text_gil_from) {
-    evaluated = nubo_eval_expr(text.bytes, &value);
-  } else {
-    Py_BEGIN_ALLOW_THREADS evaluated = nubo_eval_expr(text.bytes, &value);
-    Py_END_ALLOW_THREADS
-  }
-  Py_XDECREF(text.owner);
-  if (!evaluated) return raise_naming("cannot evaluate %R", slots, 1);
-  return PyFloat_FromDouble(value);
-}
-
-static PyObject *py_solve_poly_eq(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                  PyObject *kwnames) {
-  (void)module;
-  static const char *const names[] = {"equation", "variable"};
-  PyObject *slots[2];
-  text_argument text;
-  char variable = 'x';
-  if (!take_arguments("solve_poly_eq", names, 1, 2, args, nargs, kwnames, slots) || !to_text(slots[0], &text)) {
-    return NULL;
-  }
-  if (slots[1] != NULL && !to_variable(slots[1], &variable)) {
-    Py_XDECREF(text.owner);
-    return NULL;
-  }
-  double roots[2] = {0.0, 0.0};
-  int count;
-  if (text.length < text_gil_from) {
-    count = nubo_solve_poly_eq(text.bytes, variable, &roots[0], &roots[1]);
-  } else {
-    Py_BEGIN_ALLOW_THREADS count = nubo_solve_poly_eq(text.bytes, variable, &roots[0], &roots[1]);
-    Py_END_ALLOW_THREADS
-  }
-  Py_XDECREF(text.owner);
-  return real_tuple(count, roots);
-}
-
-/* ---- Algebraic solvers ------------------------------------------------- */
-
-static PyObject *py_solve_cramers_2x2(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                      PyObject *kwnames) {
-  static const char *const names[] = {"a1", "b1", "c1", "a2", "b2", "c2"};
-  PyObject *slots[6];
-  double v[6];
-  if (!take_arguments("solve_cramers_2x2", names, 6, 6, args, nargs, kwnames, slots) ||
-      !to_reals(module, slots, 6, v)) {
-    return NULL;
-  }
-  double xy[2];
-  if (!nubo_solve_cramers_2x2(&xy[0], &xy[1], v[0], v[1], v[2], v[3], v[4], v[5])) {
-    return raise_naming("cannot solve the system %R: its determinant is near zero", slots, 6);
-  }
-  return real_tuple(2, xy);
-}
-
-static PyObject *py_solve_remainder_2nd_deg(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                            PyObject *kwnames) {
-  static const char *const names[] = {"a", "b", "c", "r"};
-  double v[4];
-  if (!take_reals(module, "solve_remainder_2nd_deg", names, 4, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_solve_remainder_2nd_deg(v[0], v[1], v[2], v[3]));
-}
-
-static PyObject *py_solve_fractional_linear(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                            PyObject *kwnames) {
-  static const char *const names[] = {"a", "b", "c", "d"};
-  double v[4];
-  if (!take_reals(module, "solve_fractional_linear", names, 4, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_solve_fractional_linear(v[0], v[1], v[2], v[3]));
-}
-
-static PyObject *py_solve_radical_equation(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                           PyObject *kwnames) {
-  static const char *const names[] = {"a", "b", "c"};
-  double v[3];
-  if (!take_reals(module, "solve_radical_equation", names, 3, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_solve_radical_equation(v[0], v[1], v[2]));
-}
-
-/* ---- Applied formulas -------------------------------------------------- */
-
-static PyObject *py_solve_parallel_resistors(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                             PyObject *kwnames) {
-  static const char *const names[] = {"r1", "r2"};
-  double v[2];
-  if (!take_reals(module, "solve_parallel_resistors", names, 2, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_solve_parallel_resistors(v[0], v[1]));
-}
-
-/* The mode and the three quantities of Ohm's law and of electrical power. */
-static int take_mode_and_quantities(PyObject *module, const char *function, PyObject *const *args,
-                                    Py_ssize_t nargs, PyObject *kwnames, PyObject **slots, int *mode,
-                                    double *quantities) {
-  static const char *const names[] = {"mode", "voltage", "current", "resistance"};
-  return take_arguments(function, names, 4, 4, args, nargs, kwnames, slots) && to_int(slots[0], mode) &&
-         to_reals(module, slots + 1, 3, quantities);
-}
-
-static PyObject *py_solve_ohms_law(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                   PyObject *kwnames) {
-  PyObject *slots[4];
-  int mode = 0;
-  double q[3];
-  if (!take_mode_and_quantities(module, "solve_ohms_law", args, nargs, kwnames, slots, &mode, q)) return NULL;
-  double value = 0.0;
-  if (!nubo_solve_ohms_law(mode, &value, q[0], q[1], q[2])) {
-    PyObject *quantities = PyTuple_Pack(3, slots[1], slots[2], slots[3]);
-    if (quantities == NULL) return NULL;
-    PyErr_Format(PyExc_ValueError, "cannot solve Ohm's law in mode %R for %R", slots[0], quantities);
-    Py_DECREF(quantities);
-    return NULL;
-  }
-  return PyFloat_FromDouble(value);
-}
-
-static PyObject *py_solve_power(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-  PyObject *slots[4];
-  int mode = 0;
-  double q[3];
-  if (!take_mode_and_quantities(module, "solve_power", args, nargs, kwnames, slots, &mode, q)) return NULL;
-  return PyFloat_FromDouble(nubo_solve_power(mode, q[0], q[1], q[2]));
-}
-
-static PyObject *py_solve_critical_angle(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                         PyObject *kwnames) {
-  static const char *const names[] = {"incident_index", "transmitted_index"};
-  double v[2];
-  if (!take_reals(module, "solve_critical_angle", names, 2, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_solve_critical_angle(v[0], v[1]));
-}
-
-static PyObject *py_solve_wave_speed(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                     PyObject *kwnames) {
-  static const char *const names[] = {"frequency", "wavelength"};
-  double v[2];
-  if (!take_reals(module, "solve_wave_speed", names, 2, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_solve_wave_speed(v[0], v[1]));
-}
-
-static PyObject *py_solve_centripetal_scaling(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                              PyObject *kwnames) {
-  static const char *const names[] = {"speed_factor"};
-  double v[1];
-  if (!take_reals(module, "solve_centripetal_scaling", names, 1, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_solve_centripetal_scaling(v[0]));
-}
-
-static PyObject *py_solve_hypotenuse(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                     PyObject *kwnames) {
-  static const char *const names[] = {"leg_a", "leg_b"};
-  double v[2];
-  if (!take_reals(module, "solve_hypotenuse", names, 2, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_solve_hypotenuse(v[0], v[1]));
-}
-
-static PyObject *py_solve_rectangle_area(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                         PyObject *kwnames) {
-  static const char *const names[] = {"width", "height"};
-  double v[2];
-  if (!take_reals(module, "solve_rectangle_area", names, 2, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_solve_rectangle_area(v[0], v[1]));
-}
-
-static PyObject *py_solve_rectangle_perimeter(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                              PyObject *kwnames) {
-  static const char *const names[] = {"width", "height"};
-  double v[2];
-  if (!take_reals(module, "solve_rectangle_perimeter", names, 2, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_solve_rectangle_perimeter(v[0], v[1]));
-}
-
-static PyObject *py_solve_circle_circumference(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                               PyObject *kwnames) {
-  static const char *const names[] = {"radius"};
-  double v[1];
-  if (!take_reals(module, "solve_circle_circumference", names, 1, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_solve_circle_circumference(v[0]));
-}
-
-static PyObject *py_solve_discount(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                   PyObject *kwnames) {
-  static const char *const names[] = {"price", "percent"};
-  double v[2];
-  if (!take_reals(module, "solve_discount", names, 2, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_solve_discount(v[0], v[1]));
-}
-
-static PyObject *py_solve_vat(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-  static const char *const names[] = {"price", "percent"};
-  double v[2];
-  if (!take_reals(module, "solve_vat", names, 2, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_solve_vat(v[0], v[1]));
-}
-
-/* ---- Integers ---------------------------------------------------------- */
-
-static PyObject *py_is_prime(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-  (void)module;
-  static const char *const names[] = {"n"};
-  PyObject *slots[1];
-  long n = 0;
-  if (!take_arguments("is_prime", names, 1, 1, args, nargs, kwnames, slots) || !to_long(slots[0], &n)) {
-    return NULL;
-  }
-  int prime;
-  if (n < is_prime_gil_from) {
-    prime = nubo_is_prime(n);
-  } else {
-    Py_BEGIN_ALLOW_THREADS prime = nubo_is_prime(n);
-    Py_END_ALLOW_THREADS
-  }
-  return PyBool_FromLong(prime);
-}
-
-/* The two 64-bit integers of gcd and lcm. */
-static int take_two_longs(const char *function, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
-                          long *a, long *b) {
-  static const char *const names[] = {"a", "b"};
-  PyObject *slots[2];
-  return take_arguments(function, names, 2, 2, args, nargs, kwnames, slots) && to_long(slots[0], a) &&
-         to_long(slots[1], b);
-}
-
-static PyObject *py_gcd(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-  (void)module;
-  long a = 0, b = 0;
-  if (!take_two_longs("gcd", args, nargs, kwnames, &a, &b)) return NULL;
-  return PyLong_FromLong(nubo_gcd(a, b));
-}
-
-static PyObject *py_lcm(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-  (void)module;
-  long a = 0, b = 0;
-  if (!take_two_longs("lcm", args, nargs, kwnames, &a, &b)) return NULL;
-  return PyLong_FromLong(nubo_lcm(a, b));
-}
-
-/* ---- Counting and logarithm -------------------------------------------- */
-
-static PyObject *py_factorial(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-  (void)module;
-  static const char *const names[] = {"n"};
-  PyObject *slots[1];
-  int n = 0;
-  if (!take_arguments("factorial", names, 1, 1, args, nargs, kwnames, slots) || !to_int(slots[0], &n)) {
-    return NULL;
-  }
-  return PyFloat_FromDouble(nubo_factorial(n));
-}
-
-/* The n and r of nPr and nCr. */
-static int take_n_and_r(const char *function, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, int *n,
-                        int *r) {
-  static const char *const names[] = {"n", "r"};
-  PyObject *slots[2];
-  return take_arguments(function, names, 2, 2, args, nargs, kwnames, slots) && to_int(slots[0], n) &&
-         to_int(slots[1], r);
-}
-
-static PyObject *py_nPr(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-  (void)module;
-  int n = 0, r = 0;
-  if (!take_n_and_r("nPr", args, nargs, kwnames, &n, &r)) return NULL;
-  return PyFloat_FromDouble(nubo_nPr(n, r));
-}
-
-static PyObject *py_nCr(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-  (void)module;
-  int n = 0, r = 0;
-  if (!take_n_and_r("nCr", args, nargs, kwnames, &n, &r)) return NULL;
-  return PyFloat_FromDouble(nubo_nCr(n, r));
-}
-
-static PyObject *py_log_base(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-  static const char *const names[] = {"base", "x"};
-  double v[2];
-  if (!take_reals(module, "log_base", names, 2, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_log_base(v[0], v[1]));
-}
-
-/* ---- Statistics --------------------------------------------------------
- * Values come from a buffer of C doubles, read in place when it is one
+/* ---- Columns -----------------------------------------------------------
+ * The values of stat_1var come from a buffer of C doubles, read in place when it is one
  * contiguous row, or else value by value from any iterable of reals. A
  * buffer of another format is iterated like any sequence, so its bytes are
  * never taken for doubles. */
@@ -635,210 +301,185 @@ static void release_stat_values(stat_values *taken) {
   if (taken->view.obj != NULL) PyBuffer_Release(&taken->view);
 }
 
-static PyObject *py_stat_1var(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-  static const char *const names[] = {"values"};
-  PyObject *slots[1];
-  if (!take_arguments("stat_1var", names, 1, 1, args, nargs, kwnames, slots)) return NULL;
-  stat_values taken;
-  memset(&taken, 0, sizeof taken);
-  int status = take_double_buffer(slots[0], &taken);
-  if (status == 0) status = take_iterable(module, slots[0], &taken) ? 1 : -1;
-  if (status < 0) {
-    release_stat_values(&taken);
-    return NULL;
+/* ---- Results ----------------------------------------------------------- */
+
+static PyObject *real_tuple(Py_ssize_t count, const double *values) {
+  PyObject *tuple = PyTuple_New(count);
+  if (tuple == NULL) return NULL;
+  for (Py_ssize_t i = 0; i < count; ++i) {
+    PyObject *item = PyFloat_FromDouble(values[i]);
+    if (item == NULL) {
+      Py_DECREF(tuple);
+      return NULL;
+    }
+    PyTuple_SET_ITEM(tuple, i, item);
   }
-  if (taken.count > INT_MAX) {
-    release_stat_values(&taken);
-    PyErr_SetString(PyExc_OverflowError, "stat_1var takes at most 2**31 - 1 values");
-    return NULL;
+  return tuple;
+}
+
+/* ValueError("f(args): reason"), the arguments as the caller gave them. */
+static PyObject *raise_failure(const nubo_function *f, PyObject *const *slots) {
+  PyObject *listed = PyUnicode_FromString("");
+  for (int k = 0; listed != NULL && k < f->input_count && slots[k] != NULL; ++k) {
+    PyObject *longer = PyUnicode_FromFormat("%U%s%R", listed, k == 0 ? "" : ", ", slots[k]);
+    Py_SETREF(listed, longer);
   }
-  double f[5];
-  int summarised;
-  if (taken.count < stat_gil_from) {
-    summarised = nubo_stat_1var(taken.values, (int)taken.count, &f[0], &f[1], &f[2], &f[3], &f[4]);
-  } else {
-    Py_BEGIN_ALLOW_THREADS summarised =
-        nubo_stat_1var(taken.values, (int)taken.count, &f[0], &f[1], &f[2], &f[3], &f[4]);
-    Py_END_ALLOW_THREADS
-  }
-  release_stat_values(&taken);
-  if (!summarised) return raise_naming("cannot summarise %R: there are no values", slots, 1);
-  PyObject *figures = real_tuple(5, f);
-  if (figures == NULL) return NULL;
-  /* tuple.__new__(Stats, figures), as the named tuple's own _make does. */
-  PyObject *new_args = PyTuple_Pack(1, figures);
-  Py_DECREF(figures);
+  if (listed == NULL) return NULL;
+  PyErr_Format(PyExc_ValueError, "%s(%U): %s", f->name, listed, f->reason);
+  Py_DECREF(listed);
+  return NULL;
+}
+
+/* tuple.__new__(Stats, figures), as the named tuple's own _make does. */
+static PyObject *make_stats(PyObject *module, const double *figures) {
+  PyObject *values = real_tuple(5, figures);
+  if (values == NULL) return NULL;
+  PyObject *new_args = PyTuple_Pack(1, values);
+  Py_DECREF(values);
   if (new_args == NULL) return NULL;
   PyObject *stats = PyTuple_Type.tp_new((PyTypeObject *)state_of(module)->stats_type, new_args, NULL);
   Py_DECREF(new_args);
   return stats;
 }
 
-/* ---- Vectors and determinants ------------------------------------------ */
-
-static const char *const two_vector_names[] = {"ax", "ay", "az", "bx", "by", "bz"};
-
-static PyObject *py_vec3_dot(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-  double v[6];
-  if (!take_reals(module, "vec3_dot", two_vector_names, 6, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_vec3_dot(v[0], v[1], v[2], v[3], v[4], v[5]));
+static PyObject *build_result(PyObject *module, const nubo_function *f, const nubo_results *r,
+                              PyObject *const *slots) {
+  switch (f->result) {
+    case NUBO_RESULT_REAL: return PyFloat_FromDouble(r->value);
+    case NUBO_RESULT_BOOLEAN: return PyBool_FromLong(r->integer);
+    case NUBO_RESULT_INTEGER: return PyLong_FromLong(r->integer);
+    case NUBO_RESULT_ROOTS: return real_tuple(r->integer, r->outputs);
+    case NUBO_RESULT_NONE: return real_tuple(f->output_count, r->outputs);
+    case NUBO_RESULT_FLAG:
+      if (!r->integer) return raise_failure(f, slots);
+      return f->output_count == 1 ? PyFloat_FromDouble(r->outputs[0]) : real_tuple(f->output_count, r->outputs);
+    case NUBO_RESULT_SUMMARY:
+      if (!r->integer) return raise_failure(f, slots);
+      return make_stats(module, r->outputs);
+  }
+  PyErr_SetString(PyExc_SystemError, "nubo: a result kind without a rule");
+  return NULL;
 }
 
-static PyObject *py_vec3_cross(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-  double v[6];
-  if (!take_reals(module, "vec3_cross", two_vector_names, 6, args, nargs, kwnames, v)) return NULL;
-  double xyz[3];
-  nubo_vec3_cross(&xyz[0], &xyz[1], &xyz[2], v[0], v[1], v[2], v[3], v[4], v[5]);
-  return real_tuple(3, xyz);
+/* ---- The one call ---------------------------------------------------------
+ * Every Python object is read before the call, which runs without the GIL
+ * when it can take long; shorter calls keep it, since releasing it costs
+ * more than the work. */
+
+typedef struct {
+  nubo_arguments in;
+  text_argument text;
+  stat_values column;
+} taken_arguments;
+
+static void release_arguments(taken_arguments *taken) {
+  Py_XDECREF(taken->text.owner);
+  release_stat_values(&taken->column);
 }
 
-static PyObject *py_vec3_mag(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
-  static const char *const names[] = {"x", "y", "z"};
-  double v[3];
-  if (!take_reals(module, "vec3_mag", names, 3, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_vec3_mag(v[0], v[1], v[2]));
+static int take_column(PyObject *module, PyObject *data, taken_arguments *taken) {
+  int status = take_double_buffer(data, &taken->column);
+  if (status == 0) status = take_iterable(module, data, &taken->column) ? 1 : -1;
+  if (status < 0) return 0;
+  if (taken->column.count > INT_MAX) {
+    PyErr_SetString(PyExc_OverflowError, "at most 2**31 - 1 values");
+    return 0;
+  }
+  taken->in.values = taken->column.values;
+  taken->in.count = (int)taken->column.count;
+  return 1;
 }
 
-static PyObject *py_matrix_det2x2(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                  PyObject *kwnames) {
-  static const char *const names[] = {"a", "b", "c", "d"};
-  double v[4];
-  if (!take_reals(module, "matrix_det2x2", names, 4, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_matrix_det2x2(v[0], v[1], v[2], v[3]));
+/* Input k of f from `value` (NULL for a parameter left to its default). */
+static int take_input(PyObject *module, const nubo_function *f, int k, PyObject *value, taken_arguments *taken) {
+  nubo_arguments *in = &taken->in;
+  switch (f->inputs[k]) {
+    case 'd': return to_real(module, value, &in->reals[k]);
+    case 'l': return to_long(value, &in->integers[k]);
+    case 'i': {
+      int v = 0;
+      if (!to_int(value, &v)) return 0;
+      in->integers[k] = v;
+      return 1;
+    }
+    case 't':
+      if (!to_text(value, &taken->text)) return 0;
+      in->text = taken->text.bytes;
+      return 1;
+    case 'c':
+      if (value == NULL) {
+        in->variable = f->tail[2]; /* the tail is ='x' */
+        return 1;
+      }
+      return to_variable(value, &in->variable);
+    case 'a': return take_column(module, value, taken);
+  }
+  PyErr_SetString(PyExc_SystemError, "nubo: a parameter kind without a converter");
+  return 0;
 }
 
-static PyObject *py_matrix_det3x3(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                  PyObject *kwnames) {
-  static const char *const names[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
-  double v[9];
-  if (!take_reals(module, "matrix_det3x3", names, 9, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_matrix_det3x3(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]));
+static int is_long_call(const nubo_function *f, const taken_arguments *taken) {
+  return taken->text.length >= text_gil_from || taken->column.count >= stat_gil_from ||
+         (f->result == NUBO_RESULT_BOOLEAN && taken->in.integers[0] >= is_prime_gil_from);
 }
 
-/* ---- Cubic polynomials ------------------------------------------------- */
-
-static PyObject *py_poly_derivative(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                    PyObject *kwnames) {
-  static const char *const names[] = {"a", "b", "c", "d", "x"};
-  double v[5];
-  if (!take_reals(module, "poly_derivative", names, 5, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_poly_derivative(v[0], v[1], v[2], v[3], v[4]));
-}
-
-static PyObject *py_poly_integral(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                  PyObject *kwnames) {
-  static const char *const names[] = {"a", "b", "c", "d", "lower", "upper"};
-  double v[6];
-  if (!take_reals(module, "poly_integral", names, 6, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_poly_integral(v[0], v[1], v[2], v[3], v[4], v[5]));
-}
-
-/* ---- Complex numbers --------------------------------------------------- */
-
-static const char *const two_complex_names[] = {"a_re", "a_im", "b_re", "b_im"};
-
-static PyObject *py_complex_add(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                PyObject *kwnames) {
-  double v[4], z[2];
-  if (!take_reals(module, "complex_add", two_complex_names, 4, args, nargs, kwnames, v)) return NULL;
-  nubo_complex_add(&z[0], &z[1], v[0], v[1], v[2], v[3]);
-  return real_tuple(2, z);
-}
-
-static PyObject *py_complex_sub(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                PyObject *kwnames) {
-  double v[4], z[2];
-  if (!take_reals(module, "complex_sub", two_complex_names, 4, args, nargs, kwnames, v)) return NULL;
-  nubo_complex_sub(&z[0], &z[1], v[0], v[1], v[2], v[3]);
-  return real_tuple(2, z);
-}
-
-static PyObject *py_complex_mul(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                PyObject *kwnames) {
-  double v[4], z[2];
-  if (!take_reals(module, "complex_mul", two_complex_names, 4, args, nargs, kwnames, v)) return NULL;
-  nubo_complex_mul(&z[0], &z[1], v[0], v[1], v[2], v[3]);
-  return real_tuple(2, z);
-}
-
-static PyObject *py_complex_div(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                PyObject *kwnames) {
-  PyObject *slots[4];
-  double v[4], z[2];
-  if (!take_arguments("complex_div", two_complex_names, 4, 4, args, nargs, kwnames, slots) ||
-      !to_reals(module, slots, 4, v)) {
+static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const *args, Py_ssize_t nargs,
+                      PyObject *kwnames) {
+  PyObject *slots[NUBO_MOST_INPUTS];
+  const Py_ssize_t required = f->input_count - (f->tail[0] != '\0');
+  if (!take_arguments(f->name, f->parameters, required, f->input_count, args, nargs, kwnames, slots)) {
     return NULL;
   }
-  if (!nubo_complex_div(&z[0], &z[1], v[0], v[1], v[2], v[3])) {
-    return raise_naming("cannot divide by %R: its squared modulus is below 1e-12", slots + 2, 2);
+  taken_arguments taken;
+  taken.text.owner = NULL;
+  taken.text.length = 0;
+  memset(&taken.column, 0, sizeof taken.column);
+  for (int k = 0; k < f->input_count; ++k) {
+    if (!take_input(module, f, k, slots[k], &taken)) {
+      release_arguments(&taken);
+      return NULL;
+    }
   }
-  return real_tuple(2, z);
+  nubo_results r;
+  if (is_long_call(f, &taken)) {
+    Py_BEGIN_ALLOW_THREADS nubo_call(f, &taken.in, &r);
+    Py_END_ALLOW_THREADS
+  } else {
+    nubo_call(f, &taken.in, &r);
+  }
+  release_arguments(&taken);
+  return build_result(module, f, &r, slots);
 }
 
-static PyObject *py_complex_mag(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                PyObject *kwnames) {
-  static const char *const names[] = {"re", "im"};
-  double v[2];
-  if (!take_reals(module, "complex_mag", names, 2, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_complex_mag(v[0], v[1]));
-}
+/* ---- The module's map: one wrapper and one line per function, in the
+ * header's order, each docstring opening with its text signature ---------- */
 
-static PyObject *py_complex_arg(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                                PyObject *kwnames) {
-  static const char *const names[] = {"re", "im"};
-  double v[2];
-  if (!take_reals(module, "complex_arg", names, 2, args, nargs, kwnames, v)) return NULL;
-  return PyFloat_FromDouble(nubo_complex_arg(v[0], v[1]));
-}
+#define NUBO_FUNCTION(name, ...)                                                                       \
+  static PyObject *py_##name(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) { \
+    return call(module, &nubo_functions[NUBO_INDEX_##name], args, nargs, kwnames);                     \
+  }
+#include "nubo_functions.def"
+#undef NUBO_FUNCTION
 
-/* ---- The module's map: one line per function, in the header's order ------ */
+/* What a failure does, as the docstring says it. */
+#define FAILURE_none(reason)
+#define FAILURE_flag(reason) "\n\nRaises ValueError when " reason "."
+#define FAILURE_roots(reason) "\n\nReturns () when there is " reason "."
+#define FAILURE_nan(reason) "\n\nReturns NaN when " reason "."
+#define FAILURE_minus_one(reason) "\n\nReturns -1.0 when " reason "."
+#define FAILURE_zero(reason) "\n\nReturns 0 when " reason "."
+#define FAILURE_wide(reason) "\n\nReturns -2**63 where " reason "."
 
-#include "nubo_docs.h"
-
-#define NUBO_METHOD(name) {#name, (PyCFunction)(void (*)(void))py_##name, METH_FASTCALL | METH_KEYWORDS, name##_doc}
+#define NUBO_FUNCTION(name, family, shape, source, since, failure, when, reason, parameters, outputs, doc) \
+  {#name, (PyCFunction)(void (*)(void))py_##name, METH_FASTCALL | METH_KEYWORDS,                           \
+   #name "($module, " NUBO_QUOTE_ALL parameters NUBO_SHAPE_FIELD(NUBO_SHAPE_TAIL, shape) ")\n--\n\n" doc    \
+       FAILURE_##failure(reason)},
 
 static PyMethodDef nubo_methods[] = {
-    NUBO_METHOD(eval_expr),
-    NUBO_METHOD(solve_poly_eq),
-    NUBO_METHOD(solve_cramers_2x2),
-    NUBO_METHOD(solve_remainder_2nd_deg),
-    NUBO_METHOD(solve_fractional_linear),
-    NUBO_METHOD(solve_radical_equation),
-    NUBO_METHOD(solve_parallel_resistors),
-    NUBO_METHOD(solve_ohms_law),
-    NUBO_METHOD(solve_power),
-    NUBO_METHOD(solve_critical_angle),
-    NUBO_METHOD(solve_wave_speed),
-    NUBO_METHOD(solve_centripetal_scaling),
-    NUBO_METHOD(solve_hypotenuse),
-    NUBO_METHOD(solve_rectangle_area),
-    NUBO_METHOD(solve_rectangle_perimeter),
-    NUBO_METHOD(solve_circle_circumference),
-    NUBO_METHOD(solve_discount),
-    NUBO_METHOD(solve_vat),
-    NUBO_METHOD(is_prime),
-    NUBO_METHOD(gcd),
-    NUBO_METHOD(lcm),
-    NUBO_METHOD(factorial),
-    NUBO_METHOD(nPr),
-    NUBO_METHOD(nCr),
-    NUBO_METHOD(log_base),
-    NUBO_METHOD(stat_1var),
-    NUBO_METHOD(vec3_dot),
-    NUBO_METHOD(vec3_cross),
-    NUBO_METHOD(vec3_mag),
-    NUBO_METHOD(matrix_det2x2),
-    NUBO_METHOD(matrix_det3x3),
-    NUBO_METHOD(poly_derivative),
-    NUBO_METHOD(poly_integral),
-    NUBO_METHOD(complex_add),
-    NUBO_METHOD(complex_sub),
-    NUBO_METHOD(complex_mul),
-    NUBO_METHOD(complex_div),
-    NUBO_METHOD(complex_mag),
-    NUBO_METHOD(complex_arg),
+#include "nubo_functions.def"
     {NULL, NULL, 0, NULL},
 };
+#undef NUBO_FUNCTION
 
 /* ---- Module set-up ------------------------------------------------------ */
 
@@ -868,8 +509,40 @@ static PyObject *import_attribute(const char *module_name, const char *attribute
   return value;
 }
 
+/* The table itself, for the package and its tests: one dict per function. */
+static PyObject *describe_functions(void) {
+  static const char *const results[] = {"real", "flag", "roots", "boolean", "integer", "none", "summary"};
+  static const char *const failures[] = {"none", "flag", "roots", "nan", "minus_one", "zero", "wide"};
+  static const char *const sources[] = {"own", "math_library"};
+  PyObject *table = PyTuple_New(NUBO_FUNCTION_COUNT);
+  for (int i = 0; table != NULL && i < NUBO_FUNCTION_COUNT; ++i) {
+    const nubo_function *f = &nubo_functions[i];
+    PyObject *parameters = PyTuple_New(f->input_count);
+    for (int k = 0; parameters != NULL && k < f->input_count; ++k) {
+      PyObject *name = PyUnicode_FromString(f->parameters[k]);
+      if (name == NULL) Py_CLEAR(parameters);
+      else PyTuple_SET_ITEM(parameters, k, name);
+    }
+    PyObject *entry = parameters == NULL ? NULL
+        : Py_BuildValue("{s:s,s:s,s:s,s:s,s:N,s:s,s:s,s:s,s:s,s:s,s:s,s:s,s:s,s:s}", "name", f->name,
+                        "family", f->family, "c_parameters", f->c_parameters, "inputs", f->inputs,
+                        "parameters", parameters, "outputs", f->outputs, "tail", f->tail,
+                        "result", results[f->result], "source", sources[f->source], "since", f->since,
+                        "failure", failures[f->failure], "when", f->when, "reason", f->reason, "doc", f->doc);
+    if (entry == NULL) Py_CLEAR(table);
+    else PyTuple_SET_ITEM(table, i, entry);
+  }
+  return table;
+}
+
 static int nubo_exec(PyObject *module) {
   module_state *state = state_of(module);
+  PyObject *table = describe_functions();
+  if (table == NULL || PyModule_AddObjectRef(module, "FUNCTIONS", table) != 0) {
+    Py_XDECREF(table);
+    return -1;
+  }
+  Py_DECREF(table);
   state->real_abc = import_attribute("numbers", "Real");
   if (state->real_abc == NULL) return -1;
   state->stats_type = make_stats_type();

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "function_table.h"
+
 #include "bits.h"
 #include "nubo.h"
 
@@ -205,7 +207,7 @@ TEST(NuboCalcFunctions, EveryFunctionPrintsTheLibrarysResults) {
     const std::string name = line.substr(0, line.find(' '));
     EXPECT_NE(std::find(covered.begin(), covered.end(), name), covered.end()) << name;
   }
-  EXPECT_EQ(listed, 39);
+  EXPECT_EQ(listed, NUBO_FUNCTION_COUNT);
 }
 
 TEST(NuboCalcFunctions, IntegersAndSpecialValuesPrintAsTheyAre) {
@@ -264,7 +266,7 @@ TEST(NuboCalcErrors, FailuresAndWrongCommandLines) {
        "nubo-calc: solve_ohms_law: the mode is not 0, 1 or 2, or the divisor is near zero\n"},
       {{"solve_cramers_2x2", "1", "2", "3", "2", "4", "5"}, 1, "nubo-calc: solve_cramers_2x2: the determinant is near zero\n"},
       {{"solve_poly_eq", "x^3 = 1", "x"}, 1, "nubo-calc: solve_poly_eq: the equation has a degree above 2\n"},
-      {{"eval_expr", "(2"}, 1, "nubo-calc: eval_expr: cannot evaluate the expression\n"},
+      {{"eval_expr", "(2"}, 1, "nubo-calc: eval_expr: the text is not one expression with a finite value\n"},
       {{"gcd", "1"}, 2, "nubo-calc: gcd takes 2 arguments (a b), got 1\n"},
       {{"gcd", "1", "2", "3"}, 2, "nubo-calc: gcd takes 2 arguments (a b), got 3\n"},
       {{"gcd", "1.5", "2"}, 2, "nubo-calc: gcd: a: '1.5' is not an integer\n"},

@@ -5,6 +5,7 @@ import concurrent.futures
 import inspect
 import math
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -38,7 +39,7 @@ class ExpressionsAndEquations(unittest.TestCase):
     def test_failure_raises_value_error_naming_the_text(self):
         with self.assertRaises(ValueError) as raised:
             nubo.eval_expr("(2")
-        self.assertEqual(str(raised.exception), "cannot evaluate '(2'")
+        self.assertEqual(str(raised.exception), "eval_expr('(2'): the text is not one expression with a finite value")
         for text in ["", "1/0", "1e400", "2 3"]:
             with self.assertRaises(ValueError):
                 nubo.eval_expr(text)
@@ -238,7 +239,11 @@ class PythonFunctionsAsUsersCallThem(unittest.TestCase):
             if callable(getattr(nubo, name)) and name not in ("LibraryNotFound", "Stats"):
                 parameters = ", ".join(inspect.signature(getattr(nubo, name)).parameters)
                 self.assertRegex(stubbed, r"def %s\(%s" % (name, parameters.split(",")[0]), name)
-        self.assertEqual(len([name for name in nubo.__all__ if name not in ("LibraryNotFound", "Stats")]), 39)
+        header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "include", "nubo.h")
+        if os.path.exists(header):  # in a checkout: the package has every function the header declares
+            with open(header, encoding="utf-8") as f:
+                declared = re.findall(r"\bnubo_(\w+)\(", f.read())
+            self.assertEqual([function["name"] for function in nubo.FUNCTIONS], declared)
 
     def test_stats_is_a_named_tuple_of_the_package(self):
         stats = nubo.stat_1var([1, 2])
@@ -257,7 +262,7 @@ class PythonFunctionsAsUsersCallThem(unittest.TestCase):
         example = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "example.py")
         environment = dict(os.environ, PYTHONPATH=os.path.dirname(os.path.dirname(nubo.__file__)))
         run = subprocess.run([sys.executable, example], env=environment, capture_output=True, text=True)
-        self.assertEqual(run.stdout, "14.0\n(3.0, 2.0)\n2.5\ncannot evaluate '(2'\n", run.stderr)
+        self.assertEqual(run.stdout, "14.0\n(3.0, 2.0)\n2.5\neval_expr('(2'): the text is not one expression with a finite value\n", run.stderr)
 
 
 if __name__ == "__main__":

@@ -1,24 +1,25 @@
-// The golden results' calls: how each function is called from one line of
-// golden_results.txt, shared by the program that writes the file and the
-// test that replays it.
+// The golden results' lines: how each call of golden_results.txt is written
+// and read back, shared by the program that writes the file and the test
+// that replays it. Every call goes through the shared function table.
 //
 // A line is: FUNCTION BUDGET INPUT... -> RESULT...
 //   BUDGET  "=" where the library computes the value itself: the same bits
 //           everywhere; a number N where it comes from the C math library:
 //           the same bits on the platform that wrote the file, elsewhere
 //           within N units in the last place.
-//   INPUT   per parameter: a double as its 16 hex digits of bits, an integer
-//           in decimal, a text as the hex digits of its bytes ("." for the
-//           empty text), a variable byte as 2 hex digits, an array as its
-//           count and values joined by ",".
-//   RESULT  the returned value (a double's bits, an integer in decimal, "-"
-//           for void), then the bits left in each output, which start as
-//           the canary below so that an output left untouched shows.
+//   INPUT   per parameter: a double in C's hexadecimal notation (%a:
+//           0x1.8p+1, -0x0p+0, inf), a NaN as nan:BITS with its 16 hex
+//           digits; an integer in decimal; a text or a variable byte
+//           quoted, with \" \\ and \xHH for every byte outside printable
+//           ASCII; an array as its count, ":" and its values joined by ",".
+//   RESULT  the returned value (a double, an integer, "-" for void), then
+//           each output, or "untouched" for one the call left alone.
 #ifndef NUBO_TESTS_GOLDEN_CALLS_H
 #define NUBO_TESTS_GOLDEN_CALLS_H
 
 #include <gnu/libc-version.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,244 +28,189 @@
 #include <vector>
 
 #include "bits.h"
-#include "nubo.h"
+#include "function_table.h"
 
 namespace golden {
 
-// Bits no result has: a signalling NaN.
+// Bits no result has: a signalling NaN, in every output before the call.
 constexpr std::uint64_t canary = 0x7ff4000000000badULL;
 
 using ::bits;
 using ::from_bits;
 
-// One call's inputs, by parameter position.
-struct Inputs {
-  std::vector<double> reals;     // one per parameter, where it is a real
-  std::vector<long> integers;    // one per parameter, where it is an integer
-  std::vector<std::string> texts;
-  std::vector<double> array;     // stat_1var's values
-  double d(std::size_t i) const { return reals[i]; }
-  int i(std::size_t k) const { return static_cast<int>(integers[k]); }
-  long l(std::size_t k) const { return integers[k]; }
-};
+// One call's inputs, and the storage its texts and array point into.
+struct Call {
+  nubo_arguments in{};
+  std::string text, variable;
+  std::vector<double> values;
 
-// What a call gave: the returned value and the outputs' bits.
-struct Results {
-  enum Kind { none, real, integer } kind = none;
-  double value = 0.0;
-  long whole = 0;
-  std::uint64_t outputs[5] = {canary, canary, canary, canary, canary};
-  int output_count = 0;
-  double *out(int k) {
-    if (k >= output_count) output_count = k + 1;
-    return reinterpret_cast<double *>(&outputs[k]);
+  // Points the arguments at this call's own texts and values.
+  const nubo_arguments &arguments() {
+    in.text = text.c_str();
+    in.variable = variable.empty() ? '\0' : variable[0];
+    in.values = values.data();
+    in.count = static_cast<int>(values.size());
+    return in;
   }
-  void returns(double v) { kind = real, value = v; }
-  void returns_integer(long v) { kind = integer, whole = v; }
 };
 
-// Where a function's value comes from the C math library, and so may differ
-// in its last bits between C libraries, CPUs and architectures.
-enum Source { own, math_library };
-
-struct Function {
-  const char *name;
-  const char *kinds;  // per parameter: d real, i int, l long, t text, c byte, a array
-  Source source;
-  void (*call)(const Inputs &, Results &);
-};
-
-inline const char *text(const Inputs &in, std::size_t k) { return in.texts[k].c_str(); }
-
-// In the header's order.
-inline const std::vector<Function> &functions() {
-  static const std::vector<Function> table = {
-      {"eval_expr", "t", own, [](const Inputs &in, Results &r) { r.returns_integer(nubo_eval_expr(text(in, 0), r.out(0))); }},
-      {"solve_poly_eq", "tc", own,
-       [](const Inputs &in, Results &r) {
-         r.returns_integer(nubo_solve_poly_eq(text(in, 0), in.texts[1][0], r.out(0), r.out(1)));
-       }},
-      {"solve_cramers_2x2", "dddddd", own,
-       [](const Inputs &in, Results &r) {
-         r.returns_integer(
-             nubo_solve_cramers_2x2(r.out(0), r.out(1), in.d(0), in.d(1), in.d(2), in.d(3), in.d(4), in.d(5)));
-       }},
-      {"solve_remainder_2nd_deg", "dddd", own,
-       [](const Inputs &in, Results &r) { r.returns(nubo_solve_remainder_2nd_deg(in.d(0), in.d(1), in.d(2), in.d(3))); }},
-      {"solve_fractional_linear", "dddd", own,
-       [](const Inputs &in, Results &r) { r.returns(nubo_solve_fractional_linear(in.d(0), in.d(1), in.d(2), in.d(3))); }},
-      {"solve_radical_equation", "ddd", own,
-       [](const Inputs &in, Results &r) { r.returns(nubo_solve_radical_equation(in.d(0), in.d(1), in.d(2))); }},
-      {"solve_parallel_resistors", "dd", own,
-       [](const Inputs &in, Results &r) { r.returns(nubo_solve_parallel_resistors(in.d(0), in.d(1))); }},
-      {"solve_ohms_law", "iddd", own,
-       [](const Inputs &in, Results &r) {
-         r.returns_integer(nubo_solve_ohms_law(in.i(0), r.out(0), in.d(1), in.d(2), in.d(3)));
-       }},
-      {"solve_power", "iddd", own,
-       [](const Inputs &in, Results &r) { r.returns(nubo_solve_power(in.i(0), in.d(1), in.d(2), in.d(3))); }},
-      {"solve_critical_angle", "dd", math_library,
-       [](const Inputs &in, Results &r) { r.returns(nubo_solve_critical_angle(in.d(0), in.d(1))); }},
-      {"solve_wave_speed", "dd", own,
-       [](const Inputs &in, Results &r) { r.returns(nubo_solve_wave_speed(in.d(0), in.d(1))); }},
-      {"solve_centripetal_scaling", "d", own,
-       [](const Inputs &in, Results &r) { r.returns(nubo_solve_centripetal_scaling(in.d(0))); }},
-      {"solve_hypotenuse", "dd", math_library,
-       [](const Inputs &in, Results &r) { r.returns(nubo_solve_hypotenuse(in.d(0), in.d(1))); }},
-      {"solve_rectangle_area", "dd", own,
-       [](const Inputs &in, Results &r) { r.returns(nubo_solve_rectangle_area(in.d(0), in.d(1))); }},
-      {"solve_rectangle_perimeter", "dd", own,
-       [](const Inputs &in, Results &r) { r.returns(nubo_solve_rectangle_perimeter(in.d(0), in.d(1))); }},
-      {"solve_circle_circumference", "d", own,
-       [](const Inputs &in, Results &r) { r.returns(nubo_solve_circle_circumference(in.d(0))); }},
-      {"solve_discount", "dd", own,
-       [](const Inputs &in, Results &r) { r.returns(nubo_solve_discount(in.d(0), in.d(1))); }},
-      {"solve_vat", "dd", own, [](const Inputs &in, Results &r) { r.returns(nubo_solve_vat(in.d(0), in.d(1))); }},
-      {"is_prime", "l", own, [](const Inputs &in, Results &r) { r.returns_integer(nubo_is_prime(in.l(0))); }},
-      {"gcd", "ll", own, [](const Inputs &in, Results &r) { r.returns_integer(nubo_gcd(in.l(0), in.l(1))); }},
-      {"lcm", "ll", own, [](const Inputs &in, Results &r) { r.returns_integer(nubo_lcm(in.l(0), in.l(1))); }},
-      {"factorial", "i", own, [](const Inputs &in, Results &r) { r.returns(nubo_factorial(in.i(0))); }},
-      {"nPr", "ii", own, [](const Inputs &in, Results &r) { r.returns(nubo_nPr(in.i(0), in.i(1))); }},
-      {"nCr", "ii", own, [](const Inputs &in, Results &r) { r.returns(nubo_nCr(in.i(0), in.i(1))); }},
-      {"log_base", "dd", math_library,
-       [](const Inputs &in, Results &r) { r.returns(nubo_log_base(in.d(0), in.d(1))); }},
-      {"stat_1var", "a", own,
-       [](const Inputs &in, Results &r) {
-         r.returns_integer(nubo_stat_1var(in.array.data(), static_cast<int>(in.array.size()), r.out(0), r.out(1),
-                                          r.out(2), r.out(3), r.out(4)));
-       }},
-      {"vec3_dot", "dddddd", own,
-       [](const Inputs &in, Results &r) {
-         r.returns(nubo_vec3_dot(in.d(0), in.d(1), in.d(2), in.d(3), in.d(4), in.d(5)));
-       }},
-      {"vec3_cross", "dddddd", own,
-       [](const Inputs &in, Results &r) {
-         nubo_vec3_cross(r.out(0), r.out(1), r.out(2), in.d(0), in.d(1), in.d(2), in.d(3), in.d(4), in.d(5));
-       }},
-      {"vec3_mag", "ddd", own, [](const Inputs &in, Results &r) { r.returns(nubo_vec3_mag(in.d(0), in.d(1), in.d(2))); }},
-      {"matrix_det2x2", "dddd", own,
-       [](const Inputs &in, Results &r) { r.returns(nubo_matrix_det2x2(in.d(0), in.d(1), in.d(2), in.d(3))); }},
-      {"matrix_det3x3", "ddddddddd", own,
-       [](const Inputs &in, Results &r) {
-         r.returns(nubo_matrix_det3x3(in.d(0), in.d(1), in.d(2), in.d(3), in.d(4), in.d(5), in.d(6), in.d(7), in.d(8)));
-       }},
-      {"poly_derivative", "ddddd", own,
-       [](const Inputs &in, Results &r) {
-         r.returns(nubo_poly_derivative(in.d(0), in.d(1), in.d(2), in.d(3), in.d(4)));
-       }},
-      {"poly_integral", "dddddd", math_library,
-       [](const Inputs &in, Results &r) {
-         r.returns(nubo_poly_integral(in.d(0), in.d(1), in.d(2), in.d(3), in.d(4), in.d(5)));
-       }},
-      {"complex_add", "dddd", own,
-       [](const Inputs &in, Results &r) { nubo_complex_add(r.out(0), r.out(1), in.d(0), in.d(1), in.d(2), in.d(3)); }},
-      {"complex_sub", "dddd", own,
-       [](const Inputs &in, Results &r) { nubo_complex_sub(r.out(0), r.out(1), in.d(0), in.d(1), in.d(2), in.d(3)); }},
-      {"complex_mul", "dddd", own,
-       [](const Inputs &in, Results &r) { nubo_complex_mul(r.out(0), r.out(1), in.d(0), in.d(1), in.d(2), in.d(3)); }},
-      {"complex_div", "dddd", own,
-       [](const Inputs &in, Results &r) {
-         r.returns_integer(nubo_complex_div(r.out(0), r.out(1), in.d(0), in.d(1), in.d(2), in.d(3)));
-       }},
-      {"complex_mag", "dd", math_library,
-       [](const Inputs &in, Results &r) { r.returns(nubo_complex_mag(in.d(0), in.d(1))); }},
-      {"complex_arg", "dd", math_library,
-       [](const Inputs &in, Results &r) { r.returns(nubo_complex_arg(in.d(0), in.d(1))); }},
-  };
-  return table;
+inline nubo_results call(const nubo_function &f, Call &c) {
+  nubo_results r{};
+  for (double &v : r.outputs) v = from_bits(canary);
+  nubo_call(&f, &c.arguments(), &r);
+  return r;
 }
 
-inline const Function *find(const std::string &name) {
-  for (const Function &f : functions()) {
-    if (name == f.name) return &f;
+// ---- Words: the text of one value -------------------------------------------
+
+inline std::string real_word(double v) {
+  char s[40];
+  if (v != v) {
+    std::snprintf(s, sizeof s, "nan:%016llx", static_cast<unsigned long long>(bits(v)));
+  } else {
+    std::snprintf(s, sizeof s, "%a", v);
   }
-  return nullptr;
-}
-
-// ---- Text form of inputs and results --------------------------------------
-
-inline std::string hex_bits(double v) {
-  char s[17];
-  std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(bits(v)));
   return s;
 }
 
-inline std::string hex_bytes(const std::string &text) {
-  if (text.empty()) return ".";
-  std::string s;
-  char pair[3];
+// A double's bits from its word; false when the word is none.
+inline bool read_real(const std::string &word, std::uint64_t &out) {
+  if (word.rfind("nan:", 0) == 0) {
+    char *end = nullptr;
+    out = std::strtoull(word.c_str() + 4, &end, 16);
+    return word.size() == 20 && *end == '\0';
+  }
+  char *end = nullptr;
+  const double v = std::strtod(word.c_str(), &end);
+  out = bits(v);
+  return !word.empty() && *end == '\0' && v == v;
+}
+
+inline std::string quoted(const std::string &text) {
+  std::string s = "\"";
   for (unsigned char c : text) {
-    std::snprintf(pair, sizeof pair, "%02x", c);
-    s += pair;
+    if (c == '"' || c == '\\') {
+      s += '\\';
+      s += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7f) {
+      s += static_cast<char>(c);
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02x", c);
+      s += escape;
+    }
   }
-  return s;
+  return s + "\"";
 }
 
-inline std::string from_hex_bytes(const std::string &hex) {
-  std::string text;
-  if (hex == ".") return text;
-  for (std::size_t k = 0; k + 1 < hex.size(); k += 2) {
-    text += static_cast<char>(std::stoul(hex.substr(k, 2), nullptr, 16));
+// The words of a line: blank-separated, a quoted text one word with its
+// escapes undone (and marked by its leading quote).
+inline std::vector<std::string> split_words(const std::string &line) {
+  std::vector<std::string> words;
+  std::size_t k = 0;
+  while (k < line.size()) {
+    if (line[k] == ' ') {
+      ++k;
+      continue;
+    }
+    std::string word;
+    if (line[k] == '"') {
+      word += '"';
+      for (++k; k < line.size() && line[k] != '"'; ++k) {
+        if (line[k] != '\\' || k + 1 >= line.size()) {
+          word += line[k];
+        } else if (line[k + 1] == 'x') {
+          word += static_cast<char>(std::stoul(line.substr(k + 2, 2), nullptr, 16));
+          k += 3;
+        } else {
+          word += line[++k];
+        }
+      }
+      ++k;  // the closing quote
+    } else {
+      for (; k < line.size() && line[k] != ' '; ++k) word += line[k];
+    }
+    words.push_back(word);
   }
-  return text;
+  return words;
 }
 
-// The inputs of f as the words of a line.
-inline std::string format_inputs(const Function &f, const Inputs &in) {
+// ---- Inputs and results ---------------------------------------------------------
+
+// The inputs of a call of f as the words of a line.
+inline std::string format_inputs(const nubo_function &f, const Call &c) {
   std::string s;
-  std::size_t text_k = 0;
-  for (std::size_t k = 0; f.kinds[k] != '\0'; ++k) {
+  for (int k = 0; k < f.input_count; ++k) {
     if (k > 0) s += ' ';
-    switch (f.kinds[k]) {
-      case 'd': s += hex_bits(in.reals[k]); break;
+    switch (f.inputs[k]) {
+      case 'd': s += real_word(c.in.reals[k]); break;
       case 'i':
-      case 'l': s += std::to_string(in.integers[k]); break;
-      case 't':
-      case 'c': s += hex_bytes(in.texts[text_k++]); break;
+      case 'l': s += std::to_string(c.in.integers[k]); break;
+      case 't': s += quoted(c.text); break;
+      case 'c': s += quoted(c.variable); break;
       case 'a':
-        s += std::to_string(in.array.size());
-        for (double v : in.array) s += "," + hex_bits(v);
+        s += std::to_string(c.values.size()) + ":";
+        for (std::size_t v = 0; v < c.values.size(); ++v) s += (v > 0 ? "," : "") + real_word(c.values[v]);
         break;
     }
   }
   return s;
 }
 
-inline std::string format_results(const Results &r) {
-  std::string s;
-  if (r.kind == Results::real) s = hex_bits(r.value);
-  if (r.kind == Results::integer) s = std::to_string(r.whole);
-  if (r.kind == Results::none) s = "-";
-  for (int k = 0; k < r.output_count; ++k) s += " " + hex_bits(from_bits(r.outputs[k]));
-  return s;
-}
-
-// Parses the input words of f; false when they do not fit its kinds.
-inline bool parse_inputs(const Function &f, const std::vector<std::string> &words, Inputs &in) {
-  const std::size_t count = std::strlen(f.kinds);
-  if (words.size() != count) return false;
-  in.reals.assign(count, 0.0);
-  in.integers.assign(count, 0);
-  for (std::size_t k = 0; k < count; ++k) {
-    const std::string &w = words[k];
-    switch (f.kinds[k]) {
-      case 'd': in.reals[k] = from_bits(std::stoull(w, nullptr, 16)); break;
+// Reads the input words of f (as split_words gives them); false when they do
+// not fit its kinds.
+inline bool parse_inputs(const nubo_function &f, const std::vector<std::string> &words, Call &c) {
+  if (words.size() != static_cast<std::size_t>(f.input_count)) return false;
+  for (int k = 0; k < f.input_count; ++k) {
+    const std::string &w = words[static_cast<std::size_t>(k)];
+    std::uint64_t b = 0;
+    switch (f.inputs[k]) {
+      case 'd':
+        if (!read_real(w, b)) return false;
+        c.in.reals[k] = from_bits(b);
+        break;
       case 'i':
-      case 'l': in.integers[k] = std::stol(w); break;
+      case 'l': c.in.integers[k] = std::stol(w); break;
       case 't':
-      case 'c': in.texts.push_back(from_hex_bytes(w)); break;
+      case 'c':
+        if (w.empty() || w[0] != '"') return false;
+        (f.inputs[k] == 't' ? c.text : c.variable) = w.substr(1);
+        break;
       case 'a': {
-        std::size_t start = w.find(',');
-        const std::size_t n = std::stoul(w.substr(0, start));
-        for (std::size_t v = 0; v < n; ++v) {
-          in.array.push_back(from_bits(std::stoull(w.substr(start + 1, 16), nullptr, 16)));
-          start += 17;
+        const std::size_t colon = w.find(':');
+        if (colon == std::string::npos) return false;
+        const std::size_t n = std::stoul(w.substr(0, colon));
+        for (std::size_t start = colon + 1; c.values.size() < n; ) {
+          const std::size_t comma = std::min(w.find(',', start), w.size());
+          if (!read_real(w.substr(start, comma - start), b)) return false;
+          c.values.push_back(from_bits(b));
+          start = comma + 1;
         }
         break;
       }
     }
   }
   return true;
+}
+
+// A result as words: the returned value, then each output.
+inline std::vector<std::string> result_words(const nubo_function &f, const nubo_results &r) {
+  std::vector<std::string> words;
+  switch (f.result) {
+    case NUBO_RESULT_REAL: words.push_back(real_word(r.value)); break;
+    case NUBO_RESULT_NONE: words.push_back("-"); break;
+    default: words.push_back(std::to_string(r.integer)); break;
+  }
+  for (int k = 0; k < f.output_count; ++k) {
+    words.push_back(bits(r.outputs[k]) == canary ? "untouched" : real_word(r.outputs[k]));
+  }
+  return words;
+}
+
+inline std::string join(const std::vector<std::string> &words) {
+  std::string s;
+  for (const std::string &w : words) s += (s.empty() ? "" : " ") + w;
+  return s;
 }
 
 // ---- The platform ----------------------------------------------------------

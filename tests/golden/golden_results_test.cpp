@@ -28,16 +28,16 @@ std::vector<Line> read_golden(const char *path, std::string &written_on) {
   for (int number = 1; std::getline(file, text); ++number) {
     if (text.rfind("# platform ", 0) == 0) written_on = text.substr(11);
     if (text.empty() || text[0] == '#') continue;
-    std::istringstream words(text);
+    const std::vector<std::string> words = golden::split_words(text);
     Line line;
     line.number = number;
-    words >> line.function >> line.budget;
+    if (words.size() >= 2) line.function = words[0], line.budget = words[1];
     std::vector<std::string> *side = &line.inputs;
-    for (std::string word; words >> word;) {
-      if (word == "->") {
+    for (std::size_t k = 2; k < words.size(); ++k) {
+      if (words[k] == "->") {
         side = &line.results;
       } else {
-        side->push_back(word);
+        side->push_back(words[k]);
       }
     }
     lines.push_back(line);
@@ -45,19 +45,27 @@ std::vector<Line> read_golden(const char *path, std::string &written_on) {
   return lines;
 }
 
-// Whether a recorded result word and a replayed one agree: on the platform
-// that wrote the file, exactly. Elsewhere integers and the library's own
-// doubles exactly, but for the sign of a NaN: IEEE 754 leaves the sign of a
-// NaN that an operation makes (inf - inf, 0 * inf) to the processor, and
-// x86-64 makes it negative where aarch64 and s390x make it positive. The
-// math library's doubles agree within `budget` ulps.
-bool agree(const std::string &recorded, const std::string &replayed, bool same_platform, long budget) {
-  if (recorded == replayed) return true;
-  if (same_platform || recorded.size() != 16 || replayed.size() != 16) return false;
-  const std::uint64_t a_bits = std::stoull(recorded, nullptr, 16), b_bits = std::stoull(replayed, nullptr, 16);
+// Whether a recorded result word and a replayed one agree, compared as the
+// values they stand for: on the platform that wrote the file, exactly.
+// Elsewhere integers and the library's own doubles exactly, but for the sign
+// of a NaN: IEEE 754 leaves the sign of a NaN that an operation makes
+// (inf - inf, 0 * inf) to the processor, and x86-64 makes it negative where
+// aarch64 and s390x make it positive. The math library's doubles agree
+// within `budget` ulps.
+enum class Agreement { exact, nan_sign, within_budget, differ };
+
+Agreement agree(const std::string &recorded, const std::string &replayed, bool same_platform, long budget) {
+  std::uint64_t a_bits = 0, b_bits = 0;
+  const bool reals = golden::read_real(recorded, a_bits) && golden::read_real(replayed, b_bits);
+  if (!reals) return recorded == replayed ? Agreement::exact : Agreement::differ;
+  if (a_bits == b_bits) return Agreement::exact;
+  if (same_platform) return Agreement::differ;
   const double a = golden::from_bits(a_bits), b = golden::from_bits(b_bits);
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && ((a_bits ^ b_bits) << 1) == 0;
-  return budget >= 0 && golden::ulps_apart(a, b) <= static_cast<std::uint64_t>(budget);
+  if (std::isnan(a) || std::isnan(b)) {
+    return std::isnan(a) && std::isnan(b) && ((a_bits ^ b_bits) << 1) == 0 ? Agreement::nan_sign : Agreement::differ;
+  }
+  if (budget >= 0 && golden::ulps_apart(a, b) <= static_cast<std::uint64_t>(budget)) return Agreement::within_budget;
+  return Agreement::differ;
 }
 
 TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
@@ -71,35 +79,60 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
   std::vector<std::string> seen;
   int failures = 0, within_budget = 0, other_nans = 0;
   for (const Line &line : lines) {
-    const golden::Function *f = golden::find(line.function);
+    const nubo_function *f = nubo_find_function(line.function.c_str());
     ASSERT_NE(f, nullptr) << "line " << line.number << ": " << line.function;
     if (seen.empty() || seen.back() != line.function) seen.push_back(line.function);
-    golden::Inputs in;
-    ASSERT_TRUE(golden::parse_inputs(*f, line.inputs, in)) << "line " << line.number;
-    golden::Results r;
-    f->call(in, r);
-    std::istringstream replayed_words(golden::format_results(r));
-    std::vector<std::string> replayed;
-    for (std::string word; replayed_words >> word;) replayed.push_back(word);
+    golden::Call c;
+    ASSERT_TRUE(golden::parse_inputs(*f, line.inputs, c)) << "line " << line.number;
+    const std::vector<std::string> replayed = golden::result_words(*f, golden::call(*f, c));
 
     const long budget = line.budget == "=" ? -1 : std::stol(line.budget);
     bool same = replayed.size() == line.results.size();
     for (std::size_t k = 0; same && k < replayed.size(); ++k) {
-      same = agree(line.results[k], replayed[k], same_platform, budget);
-      if (same && line.results[k] != replayed[k]) ++(replayed[k].substr(1) == line.results[k].substr(1) ? other_nans : within_budget);
+      const Agreement agreement = agree(line.results[k], replayed[k], same_platform, budget);
+      same = agreement != Agreement::differ;
+      other_nans += agreement == Agreement::nan_sign;
+      within_budget += agreement == Agreement::within_budget;
     }
     if (!same && ++failures <= 20) {
-      ADD_FAILURE() << "line " << line.number << ": " << line.function << " " << golden::format_inputs(*f, in)
+      ADD_FAILURE() << "line " << line.number << ": " << line.function << " " << golden::format_inputs(*f, c)
                     << "\n  recorded " << ::testing::PrintToString(line.results) << "\n  replayed "
                     << ::testing::PrintToString(replayed) << " (budget " << line.budget << ")";
     }
   }
   EXPECT_EQ(failures, 0);
-  EXPECT_EQ(seen.size(), golden::functions().size()) << "every function has lines, in the header's order";
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(NUBO_FUNCTION_COUNT)) << "every function has lines, in the table's order";
+  for (std::size_t k = 0; k < seen.size() && k < static_cast<std::size_t>(NUBO_FUNCTION_COUNT); ++k) {
+    EXPECT_EQ(seen[k], nubo_functions[k].name);
+  }
   if (!same_platform) {
     std::cout << within_budget << " math-library results differ in their last bits, within budget; " << other_nans
               << " NaNs differ in their sign\n";
   }
+}
+
+// A line written out reads back to the same call: the escapes of texts and
+// the notation of doubles lose nothing.
+TEST(GoldenResults, LinesReadBackToTheirValues) {
+  const nubo_function &solve = nubo_functions[NUBO_INDEX_solve_poly_eq];
+  golden::Call c;
+  c.text = std::string("x \"\\\x01\xff\t=", 8);
+  c.variable = "*";
+  const std::string line = golden::format_inputs(solve, c);
+  EXPECT_EQ(line, "\"x \\\"\\\\\\x01\\xff\\x09=\" \"*\"");
+  golden::Call back;
+  ASSERT_TRUE(golden::parse_inputs(solve, golden::split_words(line), back));
+  EXPECT_EQ(back.text, c.text);
+  EXPECT_EQ(back.variable, c.variable);
+
+  for (double v : {-0.0, 0x1.fffffffffffffp+1023, 0x1p-1074, -HUGE_VAL, 0.1}) {
+    std::uint64_t read = 0;
+    ASSERT_TRUE(golden::read_real(golden::real_word(v), read)) << golden::real_word(v);
+    EXPECT_EQ(read, golden::bits(v)) << golden::real_word(v);
+  }
+  std::uint64_t nan_bits = 0;
+  ASSERT_TRUE(golden::read_real(golden::real_word(golden::from_bits(0xfff8000000000001)), nan_bits));
+  EXPECT_EQ(nan_bits, 0xfff8000000000001u);
 }
 
 }  // namespace

@@ -14,8 +14,7 @@
 
 namespace {
 
-using golden::Inputs;
-using golden::Results;
+using golden::Call;
 
 constexpr int calls_per_function = 80;
 
@@ -155,14 +154,12 @@ std::vector<std::string> edge_equations() {
 }
 
 // Inputs for one call of f.
-Inputs make_inputs(const golden::Function &f, Generator &g, int index) {
-  Inputs in;
+Call make_inputs(const nubo_function &f, Generator &g, int index) {
+  Call c;
+  nubo_arguments &in = c.in;
   const std::string name = f.name;
-  const std::size_t count = std::strlen(f.kinds);
-  in.reals.assign(count, 0.0);
-  in.integers.assign(count, 0);
-  for (std::size_t k = 0; k < count; ++k) {
-    switch (f.kinds[k]) {
+  for (int k = 0; k < f.input_count; ++k) {
+    switch (f.inputs[k]) {
       case 'd':
         if (name == "solve_critical_angle" && g.random.chance(70)) {
           in.reals[k] = 0.5 + static_cast<double>(g.random.below(3000)) / 1000.0;
@@ -189,19 +186,19 @@ Inputs make_inputs(const golden::Function &f, Generator &g, int index) {
       case 't': {
         const std::vector<std::string> edges = name == "eval_expr" ? edge_expressions() : edge_equations();
         const std::size_t fixed = edges.size();
-        in.texts.push_back(static_cast<std::size_t>(index) < fixed ? edges[static_cast<std::size_t>(index)]
-                                                                   : (name == "eval_expr" ? g.expression() : g.equation()));
+        c.text = static_cast<std::size_t>(index) < fixed ? edges[static_cast<std::size_t>(index)]
+                                                         : (name == "eval_expr" ? g.expression() : g.equation());
         break;
       }
-      case 'c': in.texts.push_back(std::string(1, "xxxXy*"[g.random.below(6)])); break;
+      case 'c': c.variable = std::string(1, "xxxXy*"[g.random.below(6)]); break;
       case 'a':
         for (unsigned n = index == 0 ? 0 : g.random.below(20); n > 0; --n) {
-          in.array.push_back(g.random.chance(90) ? g.moderate() : g.real());
+          c.values.push_back(g.random.chance(90) ? g.moderate() : g.real());
         }
         break;
     }
   }
-  return in;
+  return c;
 }
 
 // is_prime's own cases: primes and composites near 2^31 and near 2^63.
@@ -229,19 +226,20 @@ double nudged(double v, int steps) {
 
 // poly_integral as the library groups it, with each of its four pow results
 // moved by the given ulps.
-double integral_with_powers(const Inputs &in, const int (&moves)[4]) {
-  const double a_quarter = in.d(0) * 0.25, b_third = in.d(1) / 3.0, c_half = in.d(2) * 0.5, d = in.d(3);
+double integral_with_powers(const nubo_arguments &in, const int (&moves)[4]) {
+  const double *v = in.reals;
+  const double a_quarter = v[0] * 0.25, b_third = v[1] / 3.0, c_half = v[2] * 0.5, d = v[3];
   auto antiderivative = [&](double t, int move4, int move3) {
     const double t4 = nudged(std::pow(t, 4.0), move4);
     const double t3 = nudged(std::pow(t, 3.0), move3);
     return (((t4 * a_quarter) + (t3 * b_third)) + ((t * t) * c_half)) + (t * d);
   };
-  return antiderivative(in.d(5), moves[0], moves[1]) - antiderivative(in.d(4), moves[2], moves[3]);
+  return antiderivative(v[5], moves[0], moves[1]) - antiderivative(v[4], moves[2], moves[3]);
 }
 
 // The widest the integral moves when another C library's powers are up to
 // two ulps off this one's, plus one.
-std::uint64_t integral_budget(const Inputs &in, double result) {
+std::uint64_t integral_budget(const nubo_arguments &in, double result) {
   const int unmoved[4] = {0, 0, 0, 0};
   if (golden::bits(integral_with_powers(in, unmoved)) != golden::bits(result)) {
     std::fprintf(stderr, "golden_writer: the integral's model differs from the library\n");
@@ -260,9 +258,9 @@ std::uint64_t integral_budget(const Inputs &in, double result) {
   return widest + 1;
 }
 
-std::string budget(const golden::Function &f, const Inputs &in, const Results &r) {
-  if (f.source == golden::own) {
-    if (std::string(f.name) == "eval_expr" && in.texts[0].find('^') != std::string::npos) {
+std::string budget(const nubo_function &f, const Call &c, const nubo_results &r) {
+  if (f.source == NUBO_SOURCE_OWN) {
+    if (std::string(f.name) == "eval_expr" && c.text.find('^') != std::string::npos) {
       return std::to_string(single_power_budget);
     }
     return "=";
@@ -271,7 +269,7 @@ std::string budget(const golden::Function &f, const Inputs &in, const Results &r
   if (name == "solve_hypotenuse" || name == "complex_mag") return std::to_string(hypot_budget);
   if (name == "solve_critical_angle" || name == "complex_arg") return std::to_string(scaled_budget);
   if (name == "log_base") return std::to_string(log_ratio_budget);
-  return std::to_string(integral_budget(in, r.value));
+  return std::to_string(integral_budget(c.in, r.value));
 }
 
 }  // namespace
@@ -280,21 +278,20 @@ int main() {
   std::printf("# nubo golden results: FUNCTION BUDGET INPUT... -> RESULT... (see tests/golden/golden_calls.h)\n");
   std::printf("# platform %s\n", golden::platform().c_str());
   Generator g(20261222);
-  for (const golden::Function &f : golden::functions()) {
-    std::vector<Inputs> calls;
+  for (const nubo_function &f : nubo_functions) {
+    std::vector<Call> calls;
     if (std::string(f.name) == "is_prime") {
       for (long n : prime_cases()) {
-        Inputs in;
-        in.integers = {n};
-        calls.push_back(in);
+        Call c;
+        c.in.integers[0] = n;
+        calls.push_back(c);
       }
     }
     for (int index = 0; index < calls_per_function; ++index) calls.push_back(make_inputs(f, g, index));
-    for (const Inputs &in : calls) {
-      Results r;
-      f.call(in, r);
-      std::printf("%s %s %s -> %s\n", f.name, budget(f, in, r).c_str(), golden::format_inputs(f, in).c_str(),
-                  golden::format_results(r).c_str());
+    for (Call &c : calls) {
+      const nubo_results r = golden::call(f, c);
+      std::printf("%s %s %s -> %s\n", f.name, budget(f, c, r).c_str(), golden::format_inputs(f, c).c_str(),
+                  golden::join(golden::result_words(f, r)).c_str());
     }
   }
   return 0;

@@ -1,0 +1,103 @@
+/* The table of nubo's functions, expanded from nubo_functions.def, and the
+ * one call that every surface makes through it: arguments in a record by
+ * parameter position, the shape's adapter, results in a record. C, so that
+ * the Python module (C) and nubo-calc (C++) link the same object. */
+#ifndef NUBO_FUNCTION_TABLE_H
+#define NUBO_FUNCTION_TABLE_H
+
+#include "nubo.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef enum {
+  NUBO_RESULT_REAL,    /* returns a double */
+  NUBO_RESULT_FLAG,    /* returns 1 and stores its outputs, or 0 and stores nothing */
+  NUBO_RESULT_ROOTS,   /* returns how many of its outputs it stored, 0 to 2 */
+  NUBO_RESULT_BOOLEAN, /* returns 1 or 0 */
+  NUBO_RESULT_INTEGER, /* returns a long */
+  NUBO_RESULT_NONE,    /* returns nothing and stores its outputs */
+  NUBO_RESULT_SUMMARY  /* a flag whose outputs are the named figures of a column */
+} nubo_result_kind;
+
+typedef enum { NUBO_SOURCE_OWN, NUBO_SOURCE_MATH_LIBRARY } nubo_source;
+
+typedef enum {
+  NUBO_FAILS_NEVER,
+  NUBO_FAILS_FLAG,
+  NUBO_FAILS_ROOTS,
+  NUBO_FAILS_NAN,
+  NUBO_FAILS_MINUS_ONE,
+  NUBO_FAILS_ZERO,
+  NUBO_FAILS_WIDE
+} nubo_failure;
+
+enum { NUBO_MOST_INPUTS = 9, NUBO_MOST_OUTPUTS = 5 };
+
+/* A call's inputs, each at its parameter's position in the slot of its
+ * kind: reals[k] for a double, integers[k] for an int or a long. */
+typedef struct {
+  double reals[NUBO_MOST_INPUTS];
+  long integers[NUBO_MOST_INPUTS];
+  const char *text;     /* the text parameter */
+  char variable;        /* the variable parameter */
+  const double *values; /* the array parameter and its count */
+  int count;
+} nubo_arguments;
+
+/* What a call gave: the returned value by the result kind, and the outputs
+ * in order. Outputs the function leaves alone keep what they held. */
+typedef struct {
+  double value;   /* NUBO_RESULT_REAL */
+  long integer;   /* every other returned value */
+  double outputs[NUBO_MOST_OUTPUTS];
+} nubo_results;
+
+typedef void (*nubo_any_function)(void);
+
+typedef struct nubo_function nubo_function;
+struct nubo_function {
+  const char *name;
+  const char *family;
+  const char *c_parameters; /* see nubo_shapes.h */
+  const char *inputs;       /* one kind letter per parameter */
+  nubo_result_kind result;
+  int input_count;
+  const char *const *parameters; /* the inputs' names */
+  int output_count;
+  const char *outputs; /* the outputs' names, separated by spaces */
+  const char *tail;    /* the last input's default, as Python writes it, or "" */
+  nubo_source source;
+  const char *since;
+  nubo_failure failure;
+  const char *when;   /* the condition under which a sentinel is a failure, or "" */
+  const char *reason; /* why a call failed */
+  const char *doc;
+  void (*call)(const nubo_function *f, const nubo_arguments *in, nubo_results *out);
+  nubo_any_function address;
+};
+
+/* NUBO_INDEX_gcd and the like: each function's place in the table. */
+enum {
+#define NUBO_FUNCTION(name, ...) NUBO_INDEX_##name,
+#include "nubo_functions.def"
+#undef NUBO_FUNCTION
+  NUBO_FUNCTION_COUNT
+};
+
+extern const nubo_function nubo_functions[NUBO_FUNCTION_COUNT];
+
+/* The entry named `name` (without nubo_), or NULL. */
+const nubo_function *nubo_find_function(const char *name);
+
+/* Calls f with the inputs of `in`, as its shape's adapter passes them. */
+static inline void nubo_call(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
+  f->call(f, in, out);
+}
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* NUBO_FUNCTION_TABLE_H */
