@@ -1,11 +1,14 @@
 // Every numeric function on doubles, ints and longs taken from the input's
-// bytes (so NaNs, infinities, subnormals and the extremes are all reached),
-// with null output pointers chosen by the input too. Checked: results in
-// their range and outputs untouched whenever nothing is to be written.
+// bytes (so NaNs, infinities, subnormals and the extremes are all reached).
+// Every function of the shared table whose inputs are numbers is called
+// through its adapter and checked by its result kind; the families' own
+// checks add null output pointers, chosen by the input too, and the ranges
+// of their results.
 #include <climits>
 #include <cmath>
 
 #include "fuzz_support.h"
+#include "function_table.h"
 #include "nubo.h"
 
 using namespace fuzz;
@@ -135,11 +138,43 @@ void vectors_polynomials_complex(ByteReader &in) {
   require(std::isnan(arg) || (arg >= -180.0 && arg <= 180.0), "the argument lies in [-180, 180]");
 }
 
+bool takes_numbers_only(const nubo_function &f) {
+  for (const char *kind = f.inputs; *kind != '\0'; ++kind) {
+    if (*kind != 'd' && *kind != 'i' && *kind != 'l') return false;
+  }
+  return true;
+}
+
+// One function of the table, chosen by the input, on inputs from its bytes:
+// a flag is 0 or 1 and a call stores all its outputs or, failing, none.
+void any_function_by_its_result(ByteReader &in) {
+  const nubo_function &f = nubo_functions[in.take<std::uint8_t>() % NUBO_FUNCTION_COUNT];
+  if (!takes_numbers_only(f)) return;
+  nubo_arguments args{};
+  for (int k = 0; k < f.input_count; ++k) {
+    if (f.inputs[k] == 'd') args.reals[k] = in.take_double();
+    if (f.inputs[k] == 'i') args.integers[k] = in.take<int>();
+    if (f.inputs[k] == 'l') args.integers[k] = in.take<long>();
+  }
+  if (f.result == NUBO_RESULT_BOOLEAN) {
+    args.integers[0] %= 1L << 36;  // one trial division under a millisecond
+  }
+  nubo_results r{};
+  for (double &v : r.outputs) v = poison();
+  nubo_call(&f, &args, &r);
+  const bool flagged = f.result == NUBO_RESULT_FLAG || f.result == NUBO_RESULT_BOOLEAN;
+  if (flagged) require(r.integer == 0 || r.integer == 1, "a flag is 0 or 1");
+  const bool stores = f.result == NUBO_RESULT_NONE || (f.result == NUBO_RESULT_FLAG && r.integer == 1);
+  for (int k = 0; k < NUBO_MOST_OUTPUTS; ++k) {
+    require(untouched(r.outputs[k]) != (stores && k < f.output_count), "all outputs stored, or none");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   ByteReader in(data, size);
-  switch (in.take<std::uint8_t>() % 4) {
+  switch (in.take<std::uint8_t>() % 5) {
     case 0:
       algebraic_and_formulas(in);
       break;
@@ -149,8 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     case 2:
       statistics(in);
       break;
-    default:
+    case 3:
       vectors_polynomials_complex(in);
+      break;
+    default:
+      any_function_by_its_result(in);
       break;
   }
   return 0;

@@ -378,6 +378,21 @@ void print_list() {
   }
 }
 
+// The functions with their parameters and documentation, for --help and
+// the man page.
+void print_functions() {
+  out.text("functions:\n");
+  for (const nubo_function &f : nubo_functions) {
+    out.text("  ");
+    out.text(f.name);
+    out.character(' ');
+    print_parameters(f);
+    out.text("\n      ");
+    out.text(f.doc);
+    out.character('\n');
+  }
+}
+
 void print_usage() {
   out.text(
       "usage: nubo-calc [-v NAME] [TEXT...]\n"
@@ -402,6 +417,9 @@ void print_usage() {
       "\n"
       "Doubles are printed as their shortest digits that read back to the same\n"
       "bits: 100, 0.30000000000000004, 1e+16, 1e-05, -0, nan, inf, -inf.\n"
+      "\n");
+  print_functions();
+  out.text(
       "\n"
       "examples:\n"
       "  nubo-calc '2*(3+4)'                        prints 14\n"

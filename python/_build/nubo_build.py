@@ -25,7 +25,7 @@ HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # distribution the copy packed into it.
 IN_CHECKOUT = os.path.exists(os.path.join(HERE, "..", "src", "nubo.map"))
 LIBRARY_ROOT = os.path.join(HERE, "..") if IN_CHECKOUT else os.path.join(HERE, "_library")
-LIBRARY_PARTS = ("CMakeLists.txt", "LICENSE", "cmake", "include", "packaging", "src")
+LIBRARY_PARTS = ("CMakeLists.txt", "LICENSE", "cmake", "functions", "include", "packaging", "src")
 
 
 def _project_field(name):
@@ -59,7 +59,7 @@ def _build_package(build_dir):
     if cmake is None:
         raise RuntimeError("building nubo needs CMake 3.25 or newer on PATH (Debian: apt-get install cmake)")
     subprocess.check_call([cmake, "-S", LIBRARY_ROOT, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
-                           "-DNUBO_BUILD_TESTS=OFF", "-DNUBO_BUILD_EXAMPLES=OFF", "-DNUBO_BUILD_PYTHON=ON",
+                           "-DNUBO_BUILD_TESTS=OFF", "-DNUBO_BUILD_CALC=OFF", "-DNUBO_BUILD_PYTHON=ON",
                            "-DNUBO_PYTHON_DIR=" + HERE, "-DPython3_EXECUTABLE=" + sys.executable],
                           stdout=sys.stderr)
     subprocess.check_call([cmake, "--build", build_dir, "--target", "nubo_python", "--parallel"],
@@ -114,7 +114,7 @@ def build_sdist(sdist_directory, config_settings=None):
     leftovers = lambda info: None if re.search(r"(__pycache__|\.egg-info)(/|$)", info.name) else info
     with tarfile.open(os.path.join(sdist_directory, base + ".tar.gz"), "w:gz") as sdist:
         for name in ("pyproject.toml", "README.md", "CMakeLists.txt", "nubo_module.c", "nubo_module.map",
-                     "nubo_docs.h", "example.py", "bench.py", "_build", "src", "tests"):
+                     "stub_writer.py", "example.py", "bench.py", "_build", "src", "tests"):
             sdist.add(os.path.join(HERE, name), arcname=base + "/" + name, filter=leftovers)
         for name in LIBRARY_PARTS:
             sdist.add(os.path.join(LIBRARY_ROOT, name), arcname=base + "/_library/" + name, filter=leftovers)

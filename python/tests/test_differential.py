@@ -16,49 +16,11 @@ import nubo
 
 D, I, L = ctypes.c_double, ctypes.c_int, ctypes.c_long
 
-# Each C function: its result type and its parameters, "o" for an output
-# pointer, "d" double, "i" int, "l" long, "t" text, "c" char, "a" array+count.
-SIGNATURES = {
-    "eval_expr": (I, "to"),
-    "solve_poly_eq": (I, "tcoo"),
-    "solve_cramers_2x2": (I, "oodddddd"),
-    "solve_remainder_2nd_deg": (D, "dddd"),
-    "solve_fractional_linear": (D, "dddd"),
-    "solve_radical_equation": (D, "ddd"),
-    "solve_parallel_resistors": (D, "dd"),
-    "solve_ohms_law": (I, "ioddd"),
-    "solve_power": (D, "iddd"),
-    "solve_critical_angle": (D, "dd"),
-    "solve_wave_speed": (D, "dd"),
-    "solve_centripetal_scaling": (D, "d"),
-    "solve_hypotenuse": (D, "dd"),
-    "solve_rectangle_area": (D, "dd"),
-    "solve_rectangle_perimeter": (D, "dd"),
-    "solve_circle_circumference": (D, "d"),
-    "solve_discount": (D, "dd"),
-    "solve_vat": (D, "dd"),
-    "is_prime": (I, "l"),
-    "gcd": (L, "ll"),
-    "lcm": (L, "ll"),
-    "factorial": (D, "i"),
-    "nPr": (D, "ii"),
-    "nCr": (D, "ii"),
-    "log_base": (D, "dd"),
-    "stat_1var": (I, "aooooo"),
-    "vec3_dot": (D, "dddddd"),
-    "vec3_cross": (None, "ooodddddd"),
-    "vec3_mag": (D, "ddd"),
-    "matrix_det2x2": (D, "dddd"),
-    "matrix_det3x3": (D, "ddddddddd"),
-    "poly_derivative": (D, "ddddd"),
-    "poly_integral": (D, "dddddd"),
-    "complex_add": (None, "oodddd"),
-    "complex_sub": (None, "oodddd"),
-    "complex_mul": (None, "oodddd"),
-    "complex_div": (I, "oodddd"),
-    "complex_mag": (D, "dd"),
-    "complex_arg": (D, "dd"),
-}
+# Each C function's result type by the table's result kind; its parameters
+# are the table's c_parameters: "o" an output pointer, "d" double, "i" int,
+# "l" long, "t" text, "c" char, "a" array and count.
+RESULT_TYPES = {"real": D, "integer": L, "flag": I, "roots": I, "boolean": I, "summary": I, "none": None}
+FUNCTIONS = {function["name"]: function for function in nubo.FUNCTIONS}
 
 CTYPES = {"d": [D], "i": [I], "l": [L], "t": [ctypes.c_char_p], "c": [ctypes.c_char],
           "o": [ctypes.POINTER(D)], "a": [ctypes.POINTER(D), I]}
@@ -120,9 +82,8 @@ class Generator:
 
 def arguments(name, generate):
     """Python arguments for one call of `name`, in the package's order."""
-    kinds = SIGNATURES[name][1].replace("o", "")
     values = []
-    for kind in kinds:
+    for kind in FUNCTIONS[name]["inputs"]:
         if kind == "d":
             values.append(generate.real())
         elif kind == "i":
@@ -140,7 +101,7 @@ def arguments(name, generate):
 
 def call_c(function, name, args):
     """The C function's result as the package gives it: a value, a tuple, or None for a failure."""
-    restype, kinds = SIGNATURES[name]
+    kinds, result = FUNCTIONS[name]["c_parameters"], FUNCTIONS[name]["result"]
     outputs = [D() for _ in range(kinds.count("o"))]
     c_args, pending_outputs, given = [], iter(outputs), iter(args)
     for kind in kinds:
@@ -155,17 +116,17 @@ def call_c(function, name, args):
             c_args += [(D * len(values))(*values), len(values)]
         else:
             c_args.append(next(given))
-    result = function(*c_args)
+    returned = function(*c_args)
     written = tuple(o.value for o in outputs)
-    if name == "solve_poly_eq":
-        return written[:result]
-    if name == "is_prime":
-        return bool(result)
-    if not outputs:
-        return result
-    if restype is I and not result:
+    if result == "roots":
+        return written[:returned]
+    if result == "boolean":
+        return bool(returned)
+    if result in ("real", "integer"):
+        return returned
+    if result in ("flag", "summary") and not returned:
         return None
-    return written[0] if len(written) == 1 else written
+    return written[0] if len(written) == 1 and result == "flag" else written
 
 
 @unittest.skipUnless(os.environ.get("NUBO_LIBRARY"), "NUBO_LIBRARY names no built libnubo.so.1")
@@ -176,15 +137,13 @@ class SameBitsAsTheLibrary(unittest.TestCase):
 
     def c_function(self, name):
         function = getattr(self.library, "nubo_" + name)
-        restype, kinds = SIGNATURES[name]
-        function.restype = restype
-        function.argtypes = [t for kind in kinds for t in CTYPES[kind]]
+        function.restype = RESULT_TYPES[FUNCTIONS[name]["result"]]
+        function.argtypes = [t for kind in FUNCTIONS[name]["c_parameters"] for t in CTYPES[kind]]
         return function
 
     def test_every_function_over_generated_inputs(self):
-        self.assertEqual(sorted(SIGNATURES), sorted(n for n in nubo.__all__ if n not in ("LibraryNotFound", "Stats")))
         seed = int(os.environ.get("NUBO_TEST_SEED", "20261222"))
-        for name in SIGNATURES:
+        for name in FUNCTIONS:
             function, package_function = self.c_function(name), getattr(nubo, name)
             generate = Generator("%s-%s" % (seed, name))
             for _ in range(400):
