@@ -142,14 +142,16 @@ NUBO_API long nubo_lcm(long a, long b);
  * from 171! on. -1.0 for negative n. */
 NUBO_API double nubo_factorial(int n);
 
-/* Ordered selections of r out of n: n*(n-1)*...*(n-r+1), descending. 1.0 for
- * r = 0; 0.0 when r < 0 or r > n. +inf when the product overflows. */
+/* Ordered selections of r out of n: n*(n-1)*...*(n-r+1), descending. 0.0
+ * when r < 0 or r > n, which takes in every negative n, with r = 0 too;
+ * otherwise 1.0 for r = 0. +inf when the product overflows. */
 NUBO_API double nubo_nPr(int n, int r);
 
-/* Unordered selections of r out of n, by min(r, n - r) steps of "multiply by
- * the next factor, divide by the step number"; not rounded to an integer
- * afterwards, and +inf when an intermediate product overflows. 1.0 for r = 0
- * or r = n; 0.0 when r < 0 or r > n. */
+/* Unordered selections of r out of n, by k = min(r, n - r) steps: step i
+ * (1 to k) multiplies by the factor n + 1 - i, so the factors descend from
+ * n, then divides by i. Not rounded to an integer afterwards, and +inf when
+ * an intermediate product overflows. 0.0 when r < 0 or r > n, which takes in
+ * every negative n, with r = 0 too; otherwise 1.0 for r = 0 or r = n. */
 NUBO_API double nubo_nCr(int n, int r);
 
 /* log(x) / log(base) with natural logarithms. -1.0 when base <= 0, base == 1

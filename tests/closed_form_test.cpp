@@ -188,6 +188,9 @@ TEST(AppliedFormulas, CriticalAngle) {
       {"(NaN, 1.5)", nubo_solve_critical_angle(nan_value, 1.5), nan_value},
       {"(1.5, NaN)", nubo_solve_critical_angle(1.5, nan_value), nan_value},
       {"(NaN, 0)", nubo_solve_critical_angle(nan_value, 0), -1.0},
+      // A NaN that arrives after a guard has already refused the call.
+      {"(0, NaN)", nubo_solve_critical_angle(0, nan_value), -1.0},
+      {"(-1, NaN)", nubo_solve_critical_angle(-1, nan_value), -1.0},
   });
 }
 
@@ -215,6 +218,12 @@ TEST(AppliedFormulas, DiscountAndTax) {
       {"discount (1.1, 5)", nubo_solve_discount(1.1, 5), 0x1.0b851eb851eb9p+0},
       {"tax (100, 20)", nubo_solve_vat(100, 20), 120.0},
       {"tax (1.1, 5)", nubo_solve_vat(1.1, 5), 0x1.27ae147ae147bp+0},
+      // Each row shows one other grouping: price*(1 + percent/100), (percent*price)/100,
+      // percent*(price/100), price*(1 - percent/100); each is an ulp away.
+      {"tax (62.29, 22.3)", nubo_solve_vat(62.29, 22.3), 0x1.30b9018e75792p+6},
+      {"tax (5.7, 29.3)", nubo_solve_vat(5.7, 29.3), 0x1.d7afb7e90ff97p+2},
+      {"tax (82.63, 13.7)", nubo_solve_vat(82.63, 13.7), 0x1.77cd1e108c3f3p+6},
+      {"discount (94.34, 19.5)", nubo_solve_discount(94.34, 19.5), 0x1.2fc6594af4f0ep+6},
   });
   // Multiplying by (1 -/+ rate) is one unit in the last place away.
   EXPECT_EQ(bits(1.1 * (1 - 0.05)) + 1, bits(0x1.0b851eb851eb9p+0));

@@ -139,6 +139,14 @@ TEST(Combinations, MultiplyThenDivide) {
       {"(55, 27), one half below", nubo_nCr(55, 27), 3824345300380219.5},
       // 25 steps (n - r) give the true value; 30 steps would give one half below.
       {"(55, 30)", nubo_nCr(55, 30), 3085851035479212.0},
+      // Odd n: r = 51 takes 51 steps, not the 52 of n - r; those give an ulp more.
+      {"(103, 51), the symmetric choice for odd n", nubo_nCr(103, 51), 0x1.3fb2960c249bdp+99},
+      // The factors descend from n; ascending from n - k + 1 gives an ulp more.
+      {"(55, 27) in descending factors", nubo_nCr(55, 27), 0x1.b2c718e415477p+51},
+      // Divide by the step, not multiply by its rounded reciprocal, nor fold
+      // the factor and the step into one quotient.
+      {"(59, 27), dividing by the step", nubo_nCr(59, 27), 0x1.57ebe43b3babfp+55},
+      {"(57, 20), multiply then divide", nubo_nCr(57, 20), 0x1.132ef5876f5f8p+50},
       {"(1021, 496) overflows on the way", nubo_nCr(1021, 496), inf},
       {"(INT_MAX, 1)", nubo_nCr(INT_MAX, 1), 2147483647.0},
       {"(INT_MAX, INT_MAX - 1)", nubo_nCr(INT_MAX, INT_MAX - 1), 2147483647.0},

@@ -149,6 +149,9 @@ TEST(SolvePolyEq, NonFiniteCoefficients) {
       {"1e400x=1", 'x', 1, 0.0, 0},
       {"1e400x^2-1e400x^2+x-2", 'x', 1, 2.0, 0},  // a NaN square term counts as vanished
       {"1e400x-1e400x+1", 'x', 0, 0, 0},
+      // 4a overflows to -inf before c multiplies it: 4*(a*c) would give finite roots.
+      {"-1e308x^2 + 1e-320 = 0", 'x', 2, nan_root, nan_root},
+      {"1e308x^2 - 1e-320 = 0", 'x', 2, nan_root, nan_root},
   });
 }
 

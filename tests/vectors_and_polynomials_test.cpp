@@ -62,6 +62,8 @@ TEST(Matrix, Determinants) {
       {"3x3 singular", nubo_matrix_det3x3(1, 2, 3, 4, 5, 6, 7, 8, 9), 0.0},
       {"3x3", nubo_matrix_det3x3(2, 0, 1, 1, 3, 2, 1, 1, 2), 6.0},
       {"3x3 anti-diagonal", nubo_matrix_det3x3(0, 0, 1, 0, 1, 0, 1, 0, 0), -1.0},
+      // The first two terms are combined before the third is added: a - (b - c) is an ulp away.
+      {"3x3 in the expansion's grouping", nubo_matrix_det3x3(-4.0 / 3, 1, 8.0 / 7, -3, -1, 0, 2.0 / 3, -4, -1), 0x1.4492492492492p+3},
   });
 }
 
@@ -89,6 +91,8 @@ TEST(Cubic, Integral) {
       {"x^2 from -2 to 2", nubo_poly_integral(0, 1, 0, 0, -2, 2), 0x1.5555555555555p+2},
       {"equal bounds", nubo_poly_integral(7.5, -3.25, 1e10, 0.1, 1.75, 1.75), 0.0},
       {"infinite upper bound", nubo_poly_integral(1, 1, 1, 1, 0, inf), inf},
+      // b/3, not b times a rounded third, which gives an ulp less.
+      {"5x^2 from 0 to 3", nubo_poly_integral(0, 5, 0, 0, 0, 3), 45.0},
   });
 }
 
