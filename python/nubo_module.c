@@ -89,16 +89,6 @@ static int take_arguments_slowly(const char *function, const char *const *names,
   return 1;
 }
 
-static inline int take_arguments(const char *function, const char *const *names, Py_ssize_t required,
-                                 Py_ssize_t count, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
-                                 PyObject **slots) {
-  if (kwnames == NULL && nargs == count) {
-    for (Py_ssize_t i = 0; i < count; ++i) slots[i] = args[i];
-    return 1;
-  }
-  return take_arguments_slowly(function, names, required, count, args, nargs, kwnames, slots);
-}
-
 /* ---- Converters -------------------------------------------------------- */
 
 static PyObject *type_name(PyObject *value) {
@@ -297,7 +287,7 @@ static int take_iterable(PyObject *module, PyObject *data, stat_values *taken) {
 }
 
 static void release_stat_values(stat_values *taken) {
-  PyMem_Free(taken->copy);
+  if (taken->copy != NULL) PyMem_Free(taken->copy);
   if (taken->view.obj != NULL) PyBuffer_Release(&taken->view);
 }
 
@@ -425,15 +415,23 @@ static int is_long_call(const nubo_function *f, const taken_arguments *taken) {
 
 static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const *args, Py_ssize_t nargs,
                       PyObject *kwnames) {
-  PyObject *slots[NUBO_MOST_INPUTS];
-  const Py_ssize_t required = f->input_count - (f->tail[0] != '\0');
-  if (!take_arguments(f->name, f->parameters, required, f->input_count, args, nargs, kwnames, slots)) {
-    return NULL;
+  /* Positional calls of every parameter, the common case, read args in place. */
+  PyObject *const *slots = args;
+  PyObject *sorted[NUBO_MOST_INPUTS];
+  if (kwnames != NULL || nargs != f->input_count) {
+    const Py_ssize_t required = f->input_count - (f->tail[0] != '\0');
+    if (!take_arguments_slowly(f->name, f->parameters, required, f->input_count, args, nargs, kwnames, sorted)) {
+      return NULL;
+    }
+    slots = sorted;
   }
   taken_arguments taken;
+  /* Only what release_arguments() and is_long_call() read. */
   taken.text.owner = NULL;
   taken.text.length = 0;
-  memset(&taken.column, 0, sizeof taken.column);
+  taken.column.count = 0;
+  taken.column.copy = NULL;
+  taken.column.view.obj = NULL;
   for (int k = 0; k < f->input_count; ++k) {
     if (!take_input(module, f, k, slots[k], &taken)) {
       release_arguments(&taken);
