@@ -185,9 +185,7 @@ TEST(NuboCalcFunctions, EveryFunctionPrintsTheLibrarysResults) {
       {{"complex_mag", "-3", "4"}, [] { return V{5}; }},
       {{"complex_arg", "-1", "-0"}, [] { return V{-180}; }},
   };
-  std::vector<std::string> covered;
   for (const FunctionCase &c : cases) {
-    covered.push_back(c.args[0]);
     const CalcRun r = run_calc(c.args);
     EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
     ASSERT_FALSE(r.out.empty()) << c.args[0];
@@ -199,13 +197,75 @@ TEST(NuboCalcFunctions, EveryFunctionPrintsTheLibrarysResults) {
       EXPECT_EQ(bits(printed[i]), bits(expected[i])) << c.args[0] << " result " << i << ": " << r.out;
     }
   }
-  // Every function of --list has a case.
+}
+
+std::string hex_real(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%a", v);
+  return text;
+}
+
+// Every function of the table, called through nubo-calc with arguments from
+// its kinds and through the table's adapter, prints the adapter's results, or
+// fails with the table's reason where the adapter reports a failure (mode 17
+// of Ohm's law); --list names each, in the table's order.
+TEST(NuboCalcFunctions, EveryFunctionOfTheTablePrintsWhatTheLibraryGives) {
+  static const double column[] = {0.5, 2.0, -3.25};
+  for (const nubo_function &f : nubo_functions) {
+    SCOPED_TRACE(f.name);
+    nubo_arguments in{};
+    std::vector<std::string> args = {f.name};
+    for (int k = 0; k < f.input_count; ++k) {
+      in.reals[k] = 0.75 * (k + 1) - 1.0 / 3.0;
+      in.integers[k] = 17 - 3 * k;
+      switch (f.inputs[k]) {
+        case 'd': args.push_back(hex_real(in.reals[k])); break;
+        case 'i':
+        case 'l': args.push_back(std::to_string(in.integers[k])); break;
+        case 't':
+          in.text = f.result == NUBO_RESULT_ROOTS ? "x^2 - 5x + 6 = 0" : "2*(3+4)-1.5e3/7";
+          args.push_back(in.text);
+          break;
+        case 'c':
+          in.variable = 'x';
+          args.push_back("x");
+          break;
+        case 'a':
+          in.values = column;
+          in.count = 3;
+          for (double v : column) args.push_back(hex_real(v));
+          break;
+      }
+    }
+    nubo_results r{};
+    nubo_call(&f, &in, &r);
+    std::vector<double> expected;
+    switch (f.result) {
+      case NUBO_RESULT_REAL: expected = {r.value}; break;
+      case NUBO_RESULT_BOOLEAN:
+      case NUBO_RESULT_INTEGER: expected = {static_cast<double>(r.integer)}; break;
+      case NUBO_RESULT_ROOTS: expected.assign(r.outputs, r.outputs + r.integer); break;
+      default: expected.assign(r.outputs, r.outputs + f.output_count); break;
+    }
+    const CalcRun run = run_calc(args);
+    const bool failed = (f.result == NUBO_RESULT_FLAG || f.result == NUBO_RESULT_SUMMARY) && r.integer == 0;
+    if (failed) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, std::string("nubo-calc: ") + f.name + ": " + f.reason + "\n");
+      EXPECT_EQ(run.out, "");
+      continue;
+    }
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<double> printed = read_numbers(run.out);
+    ASSERT_EQ(printed.size(), expected.size()) << run.out;
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(bits(printed[i]), bits(expected[i])) << run.out;
+  }
   const CalcRun list = run_calc({"--list"});
   std::istringstream lines(list.out);
   int listed = 0;
   for (std::string line; std::getline(lines, line); ++listed) {
-    const std::string name = line.substr(0, line.find(' '));
-    EXPECT_NE(std::find(covered.begin(), covered.end(), name), covered.end()) << name;
+    ASSERT_LT(listed, NUBO_FUNCTION_COUNT);
+    EXPECT_EQ(line.substr(0, line.find(' ')), nubo_functions[listed].name);
   }
   EXPECT_EQ(listed, NUBO_FUNCTION_COUNT);
 }

@@ -272,13 +272,21 @@ std::string budget(const nubo_function &f, const Call &c, const nubo_results &r)
   return std::to_string(integral_budget(c.in, r.value));
 }
 
+// Each function draws from a generator of its own, seeded by its name, so
+// that adding or moving a function changes no other function's lines.
+std::uint64_t seed_for(const char *name) {
+  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (const char *c = name; *c != '\0'; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ULL;
+  return hash ^ 20261222;
+}
+
 }  // namespace
 
 int main() {
   std::printf("# nubo golden results: FUNCTION BUDGET INPUT... -> RESULT... (see tests/golden/golden_calls.h)\n");
   std::printf("# platform %s\n", golden::platform().c_str());
-  Generator g(20261222);
   for (const nubo_function &f : nubo_functions) {
+    Generator g(seed_for(f.name));
     std::vector<Call> calls;
     if (std::string(f.name) == "is_prime") {
       for (long n : prime_cases()) {
