@@ -100,9 +100,8 @@ static void call_F_A_O5(const nubo_function *f, const nubo_arguments *in, nubo_r
 }
 
 /* ---- The table ------------------------------------------------------------
- * Each address is converted from the declaration's type to the shape's
- * first, so a header that drifts from its shape does not compile; the C++
- * check beside this file compares the types exactly. */
+ * Each address is stored as the shape's type, which header_check.cpp
+ * compares with the declaration's exactly. */
 
 #define NUBO_ENTRY_ADDRESS(shape, name) \
   ((nubo_any_function)(NUBO_SHAPE_FIELD(NUBO_SHAPE_TYPE, shape))nubo_##name)
@@ -136,6 +135,7 @@ static void call_F_A_O5(const nubo_function *f, const nubo_arguments *in, nubo_r
 #define NUBO_FAILS_nan NUBO_FAILS_NAN
 #define NUBO_FAILS_minus_one NUBO_FAILS_MINUS_ONE
 #define NUBO_FAILS_zero NUBO_FAILS_ZERO
+#define NUBO_FAILS_overflow NUBO_FAILS_OVERFLOW
 #define NUBO_FAILS_wide NUBO_FAILS_WIDE
 
 const nubo_function nubo_functions[NUBO_FUNCTION_COUNT] = {

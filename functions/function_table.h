@@ -30,6 +30,7 @@ typedef enum {
   NUBO_FAILS_NAN,
   NUBO_FAILS_MINUS_ONE,
   NUBO_FAILS_ZERO,
+  NUBO_FAILS_OVERFLOW,
   NUBO_FAILS_WIDE
 } nubo_failure;
 

@@ -10,8 +10,8 @@
  *   inputs        the same without the outputs: what a caller passes
  *   result        what the C function returns, a nubo_result_kind
  *   outputs       how many doubles it stores through its pointers
- *   tail          the default the surfaces give the last input, as Python
- *                 writes it ("" for none)
+ *   tail          the default the surfaces give the last input, and the
+ *                 options they add, as Python writes them ("" for none)
  *
  * The name spells the signature: D_D2 returns a double from two doubles,
  * F_OO_D4 returns a flag and stores two outputs from four doubles.
@@ -37,7 +37,7 @@
 #define NUBO_SHAPE_L_L2 (long (*)(long, long), "ll", "ll", NUBO_RESULT_INTEGER, 0, "")
 #define NUBO_SHAPE_T_O (int (*)(const char *, double *), "to", "t", NUBO_RESULT_FLAG, 1, "")
 #define NUBO_SHAPE_T_C_OO \
-  (int (*)(const char *, char, double *, double *), "tcoo", "tc", NUBO_RESULT_ROOTS, 2, "='x'")
+  (int (*)(const char *, char, double *, double *), "tcoo", "tc", NUBO_RESULT_ROOTS, 2, "='x', *, lenient=False")
 #define NUBO_SHAPE_F_I_O_D3 \
   (int (*)(int, double *, double, double, double), "ioddd", "iddd", NUBO_RESULT_FLAG, 1, "")
 #define NUBO_SHAPE_F_OO_D4 \

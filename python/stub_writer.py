@@ -50,6 +50,8 @@ def declaration(function):
                   for name, kind in zip(function["parameters"], function["inputs"])]
     if function["tail"]:
         parameters[-1] += " = ..."
+    if "lenient" in function["tail"]:
+        parameters += ["*", "lenient: bool = ..."]
     return "def %s(%s) -> %s: ..." % (function["name"], ", ".join(parameters), result_type(function))
 
 

@@ -49,8 +49,9 @@ TEST(FunctionTable, EveryEntryDescribesItsShapeConsistently) {
     for (int k = 0; k < f.input_count; ++k) EXPECT_TRUE(is_identifier(f.parameters[k])) << f.parameters[k];
     EXPECT_EQ(f.failure == NUBO_FAILS_NEVER, f.reason[0] == '\0') << "a reason exactly where it can fail";
     EXPECT_NE(f.doc[0], '\0');
-    EXPECT_TRUE(f.when[0] == '\0' || f.failure == NUBO_FAILS_ZERO || f.failure == NUBO_FAILS_MINUS_ONE)
-        << "a condition only where a sentinel can also be a true result";
+    const bool sentinel = f.failure == NUBO_FAILS_NAN || f.failure == NUBO_FAILS_MINUS_ONE ||
+                          f.failure == NUBO_FAILS_ZERO || f.failure == NUBO_FAILS_OVERFLOW;
+    EXPECT_EQ(f.when[0] != '\0', sentinel) << "a condition exactly where a sentinel shows the failure";
     EXPECT_EQ(nubo_find_function(f.name), &f);
   }
   EXPECT_EQ(nubo_find_function("no_such_function"), nullptr);

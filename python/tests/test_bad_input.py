@@ -34,6 +34,29 @@ class HasFloat:
         return 1.5
 
 
+class LyingName(type):
+    """A metaclass whose classes give no str for __name__."""
+
+    @property
+    def __name__(cls):
+        return 42
+
+
+class OfLyingType(metaclass=LyingName):
+    pass
+
+
+class EmptiesItsList:
+    """An item whose conversion empties the list it is in."""
+
+    def __init__(self, container):
+        self.container = container
+
+    def __float__(self):
+        self.container.clear()
+        return 2.5
+
+
 # Each object with what it is as each kind of parameter: None when it fits,
 # else the exception it must raise.
 REAL, INT32, LONG, TEXT = range(4)
@@ -51,11 +74,13 @@ POOL = [
     (math.nan,               FITS,          TypeError,     TypeError,     TypeError),
     (-math.inf,              FITS,          TypeError,     TypeError,     TypeError),
     (fractions.Fraction(1, 3), FITS,        TypeError,     TypeError,     TypeError),
-    (decimal.Decimal("1.5"), TypeError,     TypeError,     TypeError,     TypeError),
+    (decimal.Decimal("1.5"), FITS,          TypeError,     TypeError,     TypeError),
     (1 + 2j,                 TypeError,     TypeError,     TypeError,     TypeError),
-    (HasIndex(5),            TypeError,     FITS,          FITS,          TypeError),
-    (HasIndex(2**70),        TypeError,     OverflowError, OverflowError, TypeError),
-    (HasFloat(),             TypeError,     TypeError,     TypeError,     TypeError),
+    (HasIndex(5),            FITS,          FITS,          FITS,          TypeError),
+    (HasIndex(2**70),        FITS,          OverflowError, OverflowError, TypeError),
+    (HasIndex(10**400),      OverflowError, OverflowError, OverflowError, TypeError),
+    (HasFloat(),             FITS,          TypeError,     TypeError,     TypeError),
+    (OfLyingType(),          TypeError,     TypeError,     TypeError,     TypeError),
     (None,                   TypeError,     TypeError,     TypeError,     TypeError),
     ("1+1",                  TypeError,     TypeError,     TypeError,     FITS),
     ("1\0+1",                TypeError,     TypeError,     TypeError,     ValueError),
@@ -108,7 +133,7 @@ class RandomObjects(unittest.TestCase):
         seed = int(os.environ.get("NUBO_TEST_SEED", "20261222"))
         generate = random.Random(seed)
         for function in functions():
-            parameters = [p for p in inspect.signature(function).parameters if p != "variable"]
+            parameters = [p for p in inspect.signature(function).parameters if p not in ("variable", "lenient")]
             for _ in range(300):
                 args, expected = [], FITS
                 for parameter in parameters:
@@ -135,8 +160,9 @@ class RandomObjects(unittest.TestCase):
                 function(1.0, no_such_parameter=1)
 
     def test_the_variable_of_an_equation(self):
-        for variable, raised in (("y", None), (b"y", None), ("xy", ValueError), ("é", ValueError),
-                                 (None, TypeError), (3.5, TypeError)):
+        for variable, raised in (("y", None), (b"y", None), ("xy", TypeError), (b"", TypeError), ("é", ValueError),
+                                 ("\udc80", ValueError), (None, TypeError), (3.5, TypeError), (2**62, TypeError),
+                                 (OfLyingType(), TypeError)):
             if raised is None:
                 self.assertEqual(nubo.solve_poly_eq("2y = 4", variable), (2.0,))
             else:
@@ -144,7 +170,26 @@ class RandomObjects(unittest.TestCase):
                     nubo.solve_poly_eq("2y = 4", variable)
 
 
-class NothingLeaks(unittest.TestCase):
+class HostileObjects(unittest.TestCase):
+    def test_an_item_that_empties_its_list_mid_call(self):
+        values = [1.0]
+        values += [EmptiesItsList(values), 3.0, 4.0]
+        stats = nubo.stat_1var(values)  # the list is empty by the time the third item would be read
+        self.assertEqual(stats.sum, 3.5)
+        self.assertEqual(values, [])
+
+    def test_a_type_whose_name_lies_is_named_by_the_interpreter(self):
+        with self.assertRaises(TypeError) as raised:
+            nubo.gcd(OfLyingType(), 1)
+        self.assertIn("OfLyingType", str(raised.exception))
+        with self.assertRaises(TypeError):
+            nubo.eval_expr(OfLyingType())
+
+    def test_buffers_of_no_real_numbers_raise_type_error(self):
+        with self.assertRaises(TypeError):
+            nubo.stat_1var(memoryview(b"\0" * 16).cast("c"))
+
+
     # The calls' arguments, made once, so that a reference a call keeps shows
     # in their counts; memory a call keeps shows in tracemalloc.
     BIG, HUGE, INDEX = 2**64, 10**400, HasIndex(2**70)

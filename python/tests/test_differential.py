@@ -129,6 +129,20 @@ def call_c(function, name, args):
     return written[0] if len(written) == 1 and result == "flag" else written
 
 
+def looks_failed(function, expected):
+    """Whether the library's result is the failure the table names for it."""
+    failure = function["failure"]
+    if failure in ("flag",):
+        return expected is None
+    if failure == "roots":
+        return expected == ()
+    if failure == "nan":
+        return isinstance(expected, float) and math.isnan(expected)
+    if failure == "minus_one":
+        return expected == -1.0
+    return failure in ("zero", "overflow") and expected == 0
+
+
 @unittest.skipUnless(os.environ.get("NUBO_LIBRARY"), "NUBO_LIBRARY names no built libnubo.so.1")
 class SameBitsAsTheLibrary(unittest.TestCase):
     @classmethod
@@ -149,12 +163,19 @@ class SameBitsAsTheLibrary(unittest.TestCase):
             for _ in range(400):
                 args = arguments(name, generate)
                 expected = call_c(function, name, args)
+                # The equation as the library scans it: the package's stricter
+                # reading is tested on its own.
+                keywords = {"lenient": True} if FUNCTIONS[name]["result"] == "roots" else {}
                 try:
-                    got = package_function(*args)
-                except ValueError:
-                    got = None
-                if name == "stat_1var" and got is not None:
+                    got = package_function(*args, **keywords)
+                except (ValueError, OverflowError):
+                    self.assertTrue(looks_failed(FUNCTIONS[name], expected), "seed %s: %s%r raised, the library %r" %
+                                    (seed, name, tuple(args), expected))
+                    continue
+                if name == "stat_1var":
                     got = tuple(got)
+                if FUNCTIONS[name]["failure"] == "wide" and got == 2**63:
+                    got = -2**63  # the true gcd, which the C long shows as -2^63
                 self.assertTrue(same(got, expected), "seed %s: %s%r gave %r, the library %r" %
                                 (seed, name, tuple(args), got, expected))
 

@@ -11,6 +11,7 @@ import subprocess
 import sys
 import threading
 import unittest
+import warnings
 
 import nubo
 
@@ -55,12 +56,72 @@ class ExpressionsAndEquations(unittest.TestCase):
         self.assertEqual(nubo.solve_poly_eq("x^2 - 5x + 6 = 0"), (3.0, 2.0))
         self.assertEqual(nubo.solve_poly_eq("2x + 3 = 0"), (-1.5,))
         self.assertEqual(nubo.solve_poly_eq("x^2 + 1 = 0"), ())
-        self.assertEqual(nubo.solve_poly_eq("x^3 = 1"), ())
         self.assertEqual(nubo.solve_poly_eq("Y^2 - 4 = 0", "y"), (2.0, -2.0))
-        with self.assertRaises(ValueError):
+        with self.assertRaises(TypeError):
             nubo.solve_poly_eq("x = 1", "xy")
         with self.assertRaises(ValueError):
             nubo.solve_poly_eq("x = 1", "é")  # two bytes in UTF-8
+
+    def test_equations_that_do_not_read_as_a_sum_of_terms_are_refused(self):
+        cases = [
+            ("banana", "a byte that belongs to no term: 'b' at offset 0"),
+            ("x^12 = 0", "a term without + or - before it: '2' at offset 3"),
+            ("2x = 4 = 6", "a second '=': '=' at offset 7"),
+            ("1.2.3x = 1", "a term without + or - before it: '.' at offset 3"),
+            ("x--5 = 0", "a second sign before a term: '-' at offset 2"),
+            ("2x + = 4", "a sign with no term after it: '+' at offset 3"),
+            ("= 4", "a side of '=' without a term: '=' at offset 0"),
+            ("2x + 3", "no '=': at the end"),
+            ("2*3x = 1", "a byte that belongs to no term: '*' at offset 1"),
+            ("x^3 = 1", "a degree above 2: '3' at offset 2"),
+            ("5 = 5", "no term in the variable whose coefficient exceeds 1e-9"),
+            ("x\x01 = 2", "a byte that belongs to no term: byte 0x01 at offset 1"),
+        ]
+        for text, reason in cases:
+            with self.assertRaises(ValueError, msg=text) as raised:
+                nubo.solve_poly_eq(text)
+            self.assertEqual(str(raised.exception), "solve_poly_eq(%r): %s" % (text, reason))
+        # lenient=True reads them as the library does, degree and all.
+        self.assertEqual(nubo.solve_poly_eq("x^12 = 0", lenient=True), (-2.0,))
+        self.assertEqual(nubo.solve_poly_eq("2x = 4 = 6", lenient=True), (5.0,))
+        with self.assertRaises(ValueError):
+            nubo.solve_poly_eq("x^3 = 1", lenient=True)
+        self.assertEqual(nubo.solve_poly_eq(" 3x**2 + x 2 - 2 * x = 7 ", "x"), nubo.solve_poly_eq("4x^2 - 2x = 7"))
+
+    def test_messages_quote_at_most_200_characters(self):
+        with self.assertRaises(ValueError) as raised:
+            nubo.eval_expr("1+" * 5_000_000)
+        message = str(raised.exception)
+        self.assertLess(len(message), 300)
+        self.assertIn("...", message)
+
+
+class Locale(unittest.TestCase):
+    def test_texts_are_read_with_a_point_whatever_the_locale(self):
+        # In a process of its own, since the locale is the whole process's.
+        script = (
+            "import locale, nubo\n"
+            "try:\n"
+            "    locale.setlocale(locale.LC_ALL, 'de_DE.UTF-8')\n"
+            "except locale.Error:\n"
+            "    raise SystemExit(77)\n"
+            "assert locale.localeconv()['decimal_point'] == ','\n"
+            "assert nubo.eval_expr('1.5*2') == 3.0, 'the point'\n"
+            "assert nubo.solve_poly_eq('2.5x = 5') == (2.0,), 'the equation'\n"
+            "for text in ('1,5*2',):\n"
+            "    try:\n"
+            "        nubo.eval_expr(text)\n"
+            "    except ValueError:\n"
+            "        pass\n"
+            "    else:\n"
+            "        raise AssertionError('a comma read as a radix')\n"
+            "assert float('1.5') == 1.5 and locale.localeconv()['decimal_point'] == ','\n"
+        )
+        environment = dict(os.environ, PYTHONPATH=os.path.dirname(os.path.dirname(nubo.__file__)))
+        run = subprocess.run([sys.executable, "-c", script], env=environment, capture_output=True, text=True)
+        if run.returncode == 77:
+            self.skipTest("no de_DE.UTF-8 locale here (localedef -i de_DE -f UTF-8 de_DE.UTF-8)")
+        self.assertEqual(run.returncode, 0, run.stderr)
 
 
 class Solvers(unittest.TestCase):
@@ -69,14 +130,28 @@ class Solvers(unittest.TestCase):
         with self.assertRaises(ValueError):
             nubo.solve_cramers_2x2(1, 2, 3, 2, 4, 5)
 
-    def test_sentinels_are_returned_as_the_c_function_returns_them(self):
-        self.assertEqual(bits(nubo.solve_fractional_linear(0, 4, 1, 5)), 0x7FF8000000000000)
-        self.assertEqual(nubo.solve_critical_angle(1, 1.5), -1.0)
-        self.assertEqual(nubo.solve_parallel_resistors(1, -1), 0.0)
-        self.assertEqual(nubo.solve_power(5, 12, 2, 4), 0.0)
-        self.assertEqual(nubo.factorial(-1), -1.0)
-        self.assertEqual(nubo.nCr(3, 4), 0.0)
-        self.assertEqual(nubo.log_base(1, 5), -1.0)
+    def test_a_sentinel_under_its_documented_condition_raises(self):
+        failing = [
+            lambda: nubo.solve_fractional_linear(0, 4, 1, 5), lambda: nubo.solve_radical_equation(1e-13, 1, 2),
+            lambda: nubo.solve_critical_angle(1, 1.5), lambda: nubo.solve_critical_angle(0, math.nan),
+            lambda: nubo.solve_parallel_resistors(1, -1), lambda: nubo.solve_power(5, 12, 2, 4),
+            lambda: nubo.solve_power(2, 12, 2, 0), lambda: nubo.factorial(-1), lambda: nubo.nCr(-1, 0),
+            lambda: nubo.nPr(3, -1), lambda: nubo.log_base(1, 5), lambda: nubo.log_base(10, 0),
+            lambda: nubo.log_base(-2, 8),
+        ]
+        for call in failing:
+            with self.assertRaises(ValueError):
+                call()
+
+    def test_the_same_values_as_true_results_are_answers(self):
+        self.assertEqual(nubo.log_base(2, 0.5), -1.0)
+        self.assertEqual(nubo.solve_parallel_resistors(0, 5), 0.0)
+        self.assertEqual(nubo.solve_power(0, 0, 5, 1), 0.0)
+        self.assertEqual(nubo.nCr(3, 4), 0.0)  # as math.comb(3, 4)
+        self.assertEqual(nubo.nPr(3, 4), 0.0)
+        # NaN arguments give NaN, as math's functions do.
+        self.assertTrue(math.isnan(nubo.solve_fractional_linear(math.nan, 4, 1, 5)))
+        self.assertTrue(math.isnan(nubo.log_base(math.nan, 8)))
 
     def test_ohms_law_raises_where_nothing_can_be_stored(self):
         self.assertEqual(nubo.solve_ohms_law(0, 99, 2, 5), 10.0)
@@ -97,9 +172,13 @@ class IntegersAndCounting(unittest.TestCase):
         self.assertIs(nubo.is_prime(97), True)
         self.assertIs(nubo.is_prime(1), False)
         self.assertEqual(nubo.gcd(-12, 18), 6)
-        self.assertEqual(nubo.gcd(-2**63, 0), -2**63)
+        self.assertEqual(nubo.gcd(-2**63, 0), 2**63)  # as math.gcd
+        self.assertEqual(nubo.gcd(-2**63, -2**63), 2**63)
+        self.assertEqual(nubo.gcd(-2**63, 6), 2)
         self.assertEqual(nubo.lcm(2**40, 2**40), 2**40)
-        self.assertEqual(nubo.lcm(2**62, 3), 0)
+        self.assertEqual(nubo.lcm(0, 5), 0)
+        with self.assertRaises(OverflowError):
+            nubo.lcm(2**62, 3)  # math.lcm answers 3 * 2**62, beyond 64 bits
 
     def test_integers_out_of_range_are_refused_not_truncated(self):
         with self.assertRaises(OverflowError):
@@ -170,19 +249,37 @@ class Buffers(unittest.TestCase):
                      memoryview(reversed_doubles)[-2::-1]):
             self.assertEqual([bits(f) for f in nubo.stat_1var(data)], [bits(f) for f in self.expected()])
 
-    def test_other_formats_are_converted_value_by_value(self):
-        # Their bytes are never read as doubles: 'f' and 'i' give the same
-        # figures as the same values in a list.
-        for typecode, values in (("f", [0.5, 1.25, -3.0]), ("i", [1, 2, 3, 4]), ("q", [2**40, -7])):
+    def test_other_formats_give_the_figures_of_their_values(self):
+        # Their bytes are never read as doubles: each gives the same figures
+        # as the same values in a list.
+        for typecode, values in (("f", [0.5, 1.25, -3.0]), ("i", [1, 2, 3, 4]), ("q", [2**40, -7]),
+                                 ("Q", [2**64 - 1, 3]), ("b", [-128, 5]), ("H", [65535, 0]), ("d", [0.1])):
             data = array.array(typecode, values)
             self.assertEqual(nubo.stat_1var(data), nubo.stat_1var(values), typecode)
             self.assertEqual(nubo.stat_1var(memoryview(data)), nubo.stat_1var(values), typecode)
         self.assertEqual(nubo.stat_1var(b"\x01\x02"), nubo.stat_1var([1, 2]))
 
-    def test_a_buffer_of_two_dimensions_is_refused(self):
+    def test_a_buffer_of_two_dimensions_or_of_no_real_numbers_is_refused(self):
         grid = memoryview(array.array("d", [1.0, 2.0, 3.0, 4.0])).cast("B").cast("d", (2, 2))
         with self.assertRaises(TypeError):
             nubo.stat_1var(grid)
+        with self.assertRaises(TypeError):
+            nubo.stat_1var(memoryview(b"\0" * 16).cast("c"))
+
+    def test_digits_lost_to_cancellation_are_warned_of(self):
+        with self.assertWarns(RuntimeWarning) as warned:
+            stats = nubo.stat_1var([1000000001, 1000000002, 1000000003])
+        self.assertIn("subtract an offset near the mean", str(warned.warning))
+        self.assertEqual(stats.sample_sd, 0.0)  # the one-pass formula's value, still given
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            self.assertEqual(nubo.stat_1var([0.1, 0.1, 0.1]).sample_sd, 0.0)  # equal values: no warning
+            self.assertEqual(nubo.stat_1var([1e3 + 0.5, 1e3 + 1.5]).sample_sd, math.sqrt(0.5))
+            nubo.stat_1var([5.0])
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            with self.assertRaises(RuntimeWarning):
+                nubo.stat_1var([1000000001, 1000000002, 1000000003])
 
     def test_large_inputs_are_summarised_with_the_gil_released(self):
         values = array.array("d", (float(i % 1000) for i in range(100000)))
@@ -202,6 +299,14 @@ class Buffers(unittest.TestCase):
         self.assertEqual(nubo.stat_1var(data.astype(numpy.float32)),
                          nubo.stat_1var([float(v) for v in data.astype(numpy.float32)]))
         self.assertEqual(nubo.stat_1var(data.astype(">f8")), nubo.stat_1var(self.values))
+        for dtype in (numpy.int64, numpy.uint8, numpy.int16, numpy.bool_, ">i4", numpy.float32):
+            converted = data.astype(dtype)
+            self.assertEqual(nubo.stat_1var(converted), nubo.stat_1var([float(v) for v in converted]), dtype)
+        self.assertEqual(nubo.stat_1var(data.astype(object)), self.expected())
+        with self.assertRaises(TypeError):
+            nubo.stat_1var(numpy.array([1 + 2j]))
+        with self.assertRaises(TypeError):
+            nubo.stat_1var(memoryview(numpy.array([1 + 2j])))
         self.assertEqual(nubo.solve_hypotenuse(numpy.float64(3), numpy.int64(4)), 5.0)
 
 
@@ -220,7 +325,7 @@ class PythonFunctionsAsUsersCallThem(unittest.TestCase):
             (lambda: nubo.gcd(1, 2, 3), "gcd() takes 2 positional arguments but 3 were given"),
             (lambda: nubo.gcd(1, c=2), "gcd() got an unexpected keyword argument 'c'"),
             (lambda: nubo.gcd(1, a=2), "gcd() got multiple values for argument 'a'"),
-            (lambda: nubo.solve_hypotenuse(None, 1), "expected a real number, got NoneType"),
+            (lambda: nubo.solve_hypotenuse(None, 1), "solve_hypotenuse() argument 'leg_a' must be a real number, not NoneType"),
         ]
         for call, message in cases:
             with self.assertRaises(TypeError) as raised:
@@ -228,7 +333,7 @@ class PythonFunctionsAsUsersCallThem(unittest.TestCase):
             self.assertEqual(str(raised.exception), message)
 
     def test_every_function_shows_its_signature(self):
-        self.assertEqual(str(inspect.signature(nubo.solve_poly_eq)), "(equation, variable='x')")
+        self.assertEqual(str(inspect.signature(nubo.solve_poly_eq)), "(equation, variable='x', *, lenient=False)")
         self.assertEqual(str(inspect.signature(nubo.complex_div)), "(a_re, a_im, b_re, b_im)")
         stub = os.path.join(os.path.dirname(nubo.__file__), "__init__.pyi")
         with open(stub, encoding="utf-8") as f:

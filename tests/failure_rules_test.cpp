@@ -1,0 +1,285 @@
+// The surfaces' failure rules: each sentinel's documented condition against
+// the library, the verdicts at the edges, the clean reading of equation texts
+// against the library on generated texts, and the cancellation warning.
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "failure_rules.h"
+#include "test_support.h"
+
+namespace {
+
+nubo_verdict judge(const nubo_function &f, const nubo_arguments &in, int lenient = 0) {
+  nubo_results r{};
+  nubo_call(&f, &in, &r);
+  nubo_verdict verdict;
+  nubo_judge(&f, &in, &r, lenient, &verdict);
+  return verdict;
+}
+
+nubo_arguments reals(std::initializer_list<double> values) {
+  nubo_arguments in{};
+  int k = 0;
+  for (double v : values) in.reals[k++] = v;
+  return in;
+}
+
+nubo_arguments integers(std::initializer_list<long> values) {
+  nubo_arguments in{};
+  int k = 0;
+  for (long v : values) in.integers[k] = v, in.reals[k++] = static_cast<double>(v);
+  return in;
+}
+
+// Where the condition holds, the library gives the sentinel: the rule and
+// the library read the same contract. Arguments from a pool of edges.
+TEST(FailureRules, EverySentinelConditionMeetsTheLibrarysSentinel) {
+  const double pool[] = {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 1e-12, 9.99e-13, -1e-13, 1.5, 1e300, INFINITY, NAN};
+  const long integer_pool[] = {-3, -1, 0, 1, 2, 3, 5, LONG_MIN, LONG_MAX, 1L << 62};
+  Random random(20261223);
+  for (const nubo_function &f : nubo_functions) {
+    const bool sentinel = f.failure == NUBO_FAILS_NAN || f.failure == NUBO_FAILS_MINUS_ONE ||
+                          f.failure == NUBO_FAILS_ZERO || f.failure == NUBO_FAILS_OVERFLOW;
+    if (!sentinel) continue;
+    SCOPED_TRACE(f.name);
+    int failures_seen = 0;
+    for (int round = 0; round < 3000; ++round) {
+      nubo_arguments in{};
+      for (int k = 0; k < f.input_count; ++k) {
+        in.reals[k] = pool[random.below(sizeof pool / sizeof pool[0])];
+        in.integers[k] = integer_pool[random.below(sizeof integer_pool / sizeof integer_pool[0])];
+        if (f.inputs[k] == 'i') in.integers[k] = static_cast<int>(in.integers[k] % 4) - (round % 2);
+      }
+      nubo_results r{};
+      nubo_call(&f, &in, &r);
+      nubo_verdict verdict;
+      nubo_judge(&f, &in, &r, 0, &verdict);
+      if (verdict.kind == NUBO_ANSWERED) continue;
+      ++failures_seen;
+      EXPECT_STREQ(verdict.reason, f.reason);
+      switch (f.failure) {
+        case NUBO_FAILS_NAN: EXPECT_TRUE(std::isnan(r.value)); break;
+        case NUBO_FAILS_MINUS_ONE: EXPECT_BITS(-1.0, r.value); break;
+        case NUBO_FAILS_ZERO: EXPECT_BITS(0.0, r.value); break;
+        default: EXPECT_EQ(r.integer, 0); break;
+      }
+    }
+    EXPECT_GT(failures_seen, 0) << "the pool reaches the condition";
+  }
+}
+
+TEST(FailureRules, TrueResultsThatLookLikeSentinelsAreAnswers) {
+  const struct {
+    const char *name;
+    nubo_arguments in;
+    nubo_verdict_kind kind;
+  } cases[] = {
+      {"log_base", reals({2, 0.5}), NUBO_ANSWERED},
+      {"log_base", reals({10, 0}), NUBO_FAILED},
+      {"log_base", reals({NAN, 8}), NUBO_ANSWERED},  // NaN in, NaN out, as math.log does
+      {"solve_fractional_linear", reals({NAN, 4, 1, 5}), NUBO_ANSWERED},
+      {"solve_fractional_linear", reals({1e-12, 4, 1, 5}), NUBO_ANSWERED},  // exactly 1e-12 is not near zero
+      {"solve_parallel_resistors", reals({0, 5}), NUBO_ANSWERED},
+      {"solve_parallel_resistors", reals({1, -1}), NUBO_FAILED},
+      {"solve_critical_angle", reals({0, NAN}), NUBO_FAILED},
+      {"nCr", integers({3, 4}), NUBO_ANSWERED},
+      {"nCr", integers({-1, 0}), NUBO_FAILED},
+      {"lcm", integers({0, 5}), NUBO_ANSWERED},
+      {"lcm", integers({1L << 62, 3}), NUBO_OUT_OF_RANGE},
+      {"gcd", integers({LONG_MIN, 0}), NUBO_ANSWER_IS_2_63},
+      {"gcd", integers({LONG_MIN, 6}), NUBO_ANSWERED},
+      {"complex_div", reals({1, 1, 1e-7, 0}), NUBO_FAILED},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(judge(*nubo_find_function(c.name), c.in).kind, c.kind) << c.name;
+  }
+}
+
+nubo_verdict judge_equation(const char *text, int lenient = 0) {
+  nubo_arguments in{};
+  in.text = text;
+  in.variable = 'x';
+  return judge(nubo_functions[NUBO_INDEX_solve_poly_eq], in, lenient);
+}
+
+TEST(EquationReading, FirstProblemAndWhereItIs) {
+  const struct {
+    const char *text;
+    nubo_reading_problem problem;
+    std::size_t offset;
+  } cases[] = {
+      {"x^2 - 5x + 6 = 0", NUBO_READ_CLEANLY, 0},
+      {" 3X**2 + x 2 - 2 * x = 7 ", NUBO_READ_CLEANLY, 0},
+      {"-x = -0x1p3", NUBO_READ_CLEANLY, 0},
+      {"2 x = .5e1", NUBO_READ_CLEANLY, 0},
+      {"x^12 = 0", NUBO_READ_UNSIGNED_TERM, 3},
+      {"1.2.3 = x", NUBO_READ_UNSIGNED_TERM, 3},
+      {"2 3 = x", NUBO_READ_UNSIGNED_TERM, 2},
+      {"x = 1 2", NUBO_READ_UNSIGNED_TERM, 6},
+      {"x--5 = 0", NUBO_READ_DOUBLE_SIGN, 2},
+      {"x + = 5", NUBO_READ_DANGLING_SIGN, 2},
+      {"x = 5 -", NUBO_READ_DANGLING_SIGN, 6},
+      {"= x", NUBO_READ_EMPTY_SIDE, 0},
+      {"x =", NUBO_READ_EMPTY_SIDE, 3},
+      {"x = 1 = 2", NUBO_READ_SECOND_EQUALS, 6},
+      {"x + 1", NUBO_READ_NO_EQUALS, 5},
+      {"", NUBO_READ_NO_EQUALS, 0},
+      {"foo = bar", NUBO_READ_STRAY_BYTE, 0},
+      {"2*3 = x", NUBO_READ_STRAY_BYTE, 1},
+      {"x^ = 1", NUBO_READ_STRAY_BYTE, 1},
+      {"x + *x = 1", NUBO_READ_STRAY_BYTE, 4},
+      {"y = 1", NUBO_READ_STRAY_BYTE, 0},
+      {"x = 1,5", NUBO_READ_STRAY_BYTE, 5},
+      {"(x+1)^2 = 0", NUBO_READ_STRAY_BYTE, 0},
+      {"x/2 = 1", NUBO_READ_STRAY_BYTE, 1},
+  };
+  for (const auto &c : cases) {
+    nubo_equation_reading reading;
+    nubo_read_equation(c.text, 'x', &reading);
+    EXPECT_EQ(reading.problem, c.problem) << c.text;
+    if (c.problem != NUBO_READ_CLEANLY) {
+      EXPECT_EQ(reading.offset, c.offset) << c.text;
+    }
+  }
+}
+
+TEST(EquationReading, VerdictsOnRootsDegreesAndMissingTerms) {
+  EXPECT_EQ(judge_equation("x^2 + 1 = 0").kind, NUBO_ANSWERED);  // no real root: the answer is none
+  EXPECT_EQ(judge_equation("2x = 4").kind, NUBO_ANSWERED);
+  const nubo_verdict cubic = judge_equation("x^3 = 1");
+  EXPECT_EQ(cubic.kind, NUBO_FAILED);
+  EXPECT_STREQ(cubic.reason, "a degree above 2");
+  EXPECT_EQ(cubic.offset, 2u);
+  EXPECT_EQ(judge_equation("x^3 = 1", 1).kind, NUBO_FAILED);  // lenient too: the scan stopped there
+  EXPECT_EQ(judge_equation("5 = 5").kind, NUBO_FAILED);
+  EXPECT_EQ(judge_equation("x - x = 1").kind, NUBO_FAILED);
+  EXPECT_EQ(judge_equation("1e-10x = 1").kind, NUBO_FAILED);
+  EXPECT_EQ(judge_equation("x^12 = 0").kind, NUBO_FAILED);
+  EXPECT_EQ(judge_equation("x^12 = 0", 1).kind, NUBO_ANSWERED);
+  EXPECT_EQ(judge_equation("y = 1", 1).kind, NUBO_FAILED);  // lenient, but no term in x
+}
+
+// ---- Clean texts against the library --------------------------------------------
+
+// A model of the equation a person reads in a clean text, written apart from
+// the scanner: sides of signed terms, each a number, the variable with its
+// degree, or both; coefficients summed in the order of the text.
+struct Model {
+  double coef[3] = {0.0, 0.0, 0.0};
+};
+
+bool model_of(const std::string &text, Model &model) {
+  std::size_t i = 0;
+  auto skip = [&] {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  };
+  double side = 1.0;
+  for (std::size_t before = std::string::npos; i != before;) {
+    before = i;
+    skip();
+    if (i == text.size()) return true;
+    if (text[i] == '=') {
+      side = -1.0;
+      ++i;
+      continue;
+    }
+    double sign = 1.0;
+    if (text[i] == '+' || text[i] == '-') sign = text[i++] == '-' ? -1.0 : 1.0;
+    skip();
+    double number = 1.0;
+    if (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) {
+      char *end = nullptr;
+      number = std::strtod(text.c_str() + i, &end);
+      i = static_cast<std::size_t>(end - text.c_str());
+      skip();
+      if (i < text.size() && text[i] == '*') ++i, skip();
+    }
+    int degree = 0;
+    if (i < text.size() && std::tolower(static_cast<unsigned char>(text[i])) == 'x') {
+      degree = 1;
+      ++i;
+      skip();
+      if (text.compare(i, 1, "^") == 0 || text.compare(i, 2, "**") == 0) i += text[i] == '^' ? 1 : 2, skip();
+      if (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) degree = text[i++] - '0';
+    }
+    if (degree > 2) return false;
+    model.coef[degree] = model.coef[degree] + (sign * side) * number;
+  }
+  return false;  // a byte the model cannot read
+}
+
+std::string generated_equation(Random &random) {
+  static const char *const numbers[] = {"2", "0.5", ".25", "3e2", "0x1p-2", "7", "1.5e-3", "10"};
+  static const char *const variables[] = {"x", "X", "x^2", "x**2", "x2", "x ^ 2", "x^1", "x^0"};
+  static const char *const spaces[] = {"", " ", "  ", "\t"};
+  std::string text;
+  const int terms = 1 + static_cast<int>(random.below(5));
+  const int equals_at = static_cast<int>(random.below(static_cast<unsigned>(terms)));
+  for (int t = 0; t < terms; ++t) {
+    if (t > 0 || random.chance(30)) text += random.chance(50) ? "+" : "-";
+    text += spaces[random.below(4)];
+    const bool number = random.chance(70), variable = !number || random.chance(60);
+    if (number) text += numbers[random.below(8)];
+    if (number && variable && random.chance(30)) text += random.chance(50) ? "*" : " * ";
+    if (variable) text += variables[random.below(8)];
+    text += spaces[random.below(4)];
+    if (t == equals_at) text += terms == 1 ? "= 0" : "=";
+  }
+  if (random.chance(25)) text.insert(random.below(static_cast<unsigned>(text.size() + 1)), 1, "+-=*x2. ^a,"[random.below(11)]);
+  return text;
+}
+
+TEST(EquationReading, ACleanTextGivesTheRootsOfTheEquationAPersonReads) {
+  Random random(20261224);
+  int clean = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const std::string text = generated_equation(random);
+    nubo_equation_reading reading;
+    nubo_read_equation(text.c_str(), 'x', &reading);
+    if (reading.problem != NUBO_READ_CLEANLY || reading.degree_above_two) continue;
+    ++clean;
+    Model model;
+    ASSERT_TRUE(model_of(text, model)) << text;
+    double expected[2] = {poison(), poison()}, got[2] = {poison(), poison()};
+    // The model's equation solved as the header says, and the library.
+    const double a = model.coef[2], b = model.coef[1], c = model.coef[0];
+    int expected_count = 0;
+    if (std::fabs(a) > 1e-9) {
+      const double d = (b * b) - ((4.0 * a) * c);
+      if (!(d < 0.0)) {
+        expected[0] = (std::sqrt(d) - b) / (a + a), expected[1] = (-b - std::sqrt(d)) / (a + a);
+        expected_count = 2;
+      }
+    } else if (std::fabs(b) > 1e-9) {
+      expected[0] = (-c) / b;
+      expected_count = 1;
+    }
+    ASSERT_EQ(nubo_solve_poly_eq(text.c_str(), 'x', &got[0], &got[1]), expected_count) << text;
+    EXPECT_BITS(expected[0], got[0]) << text;
+    EXPECT_BITS(expected[1], got[1]) << text;
+    for (int k = 0; k < 3; ++k) EXPECT_BITS(model.coef[k], reading.coef[k]) << text;
+  }
+  EXPECT_GT(clean, 5000) << "the generator makes enough clean texts";
+}
+
+TEST(StatisticsRule, DigitsLostOnlyWhereTheValuesDiffer) {
+  auto lost = [](std::vector<double> values) {
+    double f[5];
+    nubo_stat_1var(values.data(), static_cast<int>(values.size()), &f[0], &f[1], &f[2], &f[3], &f[4]);
+    return nubo_stat_digits_lost(values.data(), static_cast<int>(values.size()), f[3], f[4]);
+  };
+  EXPECT_TRUE(lost({1000000001, 1000000002, 1000000003}));
+  EXPECT_TRUE(lost({1e8 + 0.5, 1e8 + 1.5}));
+  EXPECT_FALSE(lost({1e3 + 0.5, 1e3 + 1.5}));
+  EXPECT_FALSE(lost({0.1, 0.1, 0.1}));  // a variance rounded below zero, of equal values
+  EXPECT_FALSE(lost({5.0}));
+  EXPECT_FALSE(lost({0.0, 0.0}));
+  EXPECT_FALSE(lost({1, 2, 3, 4}));
+  EXPECT_FALSE(lost({1, NAN}));
+}
+
+}  // namespace
