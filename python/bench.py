@@ -77,6 +77,13 @@ def statistics_rows():
             namespace["ndarray"] = numpy.frombuffer(doubles, dtype=numpy.float64)
             row("stat_1var(numpy float64), 10^6 values", "nubo.stat_1var(ndarray)", "c_call(doubles)  # the C call",
                 namespace, 20, "<= 1.2")
+    if numpy is not None:
+        # Other formats are converted in C, never through Python objects.
+        namespace["ndarray"] = numpy.frombuffer(doubles, dtype=numpy.float64)
+        for dtype in ("float32", "int64", "uint8", "bool"):
+            namespace["converted"] = namespace["ndarray"].astype(dtype)
+            row("stat_1var(numpy %s), 10^6 values" % dtype, "nubo.stat_1var(converted)",
+                "nubo.stat_1var(ndarray)  # float64", namespace, 20, "<= 3")
     else:
         print("(set NUBO_LIBRARY to a built libnubo.so.1 for the rows against the C call)")
     row("stat_1var(list), 10^6 values", "nubo.stat_1var(values)", "sum(values)", namespace, 5, "<= 3")

@@ -306,6 +306,39 @@ static double buffer_number(const char *at, buffer_format format, Py_ssize_t siz
   }
 }
 
+/* The count numbers of a buffer as doubles, into copy: one loop for each type
+ * in the native byte order, so that the conversion runs at memory speed. */
+static void gather_numbers(const Py_buffer *view, buffer_format format, Py_ssize_t count, double *copy) {
+  const char *item = (const char *)view->buf;
+  const Py_ssize_t stride = view->strides[0];
+#define GATHER(type)                                               \
+  for (Py_ssize_t i = 0; i < count; ++i, item += stride) {          \
+    type v;                                                         \
+    memcpy(&v, item, sizeof v);                                     \
+    copy[i] = (double)v;                                            \
+  }                                                                 \
+  return
+  if (!format.swapped) {
+    const Py_ssize_t size = view->itemsize;
+    if (format.kind == 'f' && size == 4) { GATHER(float); }
+    if (format.kind == 'f' && size == 8) { GATHER(double); }
+    if (format.kind == 'i' && size == 1) { GATHER(int8_t); }
+    if (format.kind == 'i' && size == 2) { GATHER(int16_t); }
+    if (format.kind == 'i' && size == 4) { GATHER(int32_t); }
+    if (format.kind == 'i' && size == 8) { GATHER(int64_t); }
+    if (format.kind == 'u' && size == 1) { GATHER(uint8_t); }
+    if (format.kind == '?') {
+      for (Py_ssize_t i = 0; i < count; ++i, item += stride) copy[i] = *item != 0 ? 1.0 : 0.0;
+      return;
+    }
+    if (format.kind == 'u' && size == 2) { GATHER(uint16_t); }
+    if (format.kind == 'u' && size == 4) { GATHER(uint32_t); }
+    if (format.kind == 'u' && size == 8) { GATHER(uint64_t); }
+  }
+#undef GATHER
+  for (Py_ssize_t i = 0; i < count; ++i, item += stride) copy[i] = buffer_number(item, format, view->itemsize);
+}
+
 /* 1 when `data` is a buffer and its values are taken, 0 when it is no buffer
  * (no exception), -1 on an error. */
 static int take_buffer(const nubo_function *f, PyObject *data, stat_values *taken) {
@@ -341,10 +374,7 @@ static int take_buffer(const nubo_function *f, PyObject *data, stat_values *take
     PyErr_NoMemory();
     return -1;
   }
-  const char *item = (const char *)view->buf;
-  for (Py_ssize_t i = 0; i < taken->count; ++i, item += view->strides[0]) {
-    taken->copy[i] = buffer_number(item, format, size);
-  }
+  gather_numbers(view, format, taken->count, taken->copy);
   taken->values = taken->copy;
   return 1;
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Installs a built tree into a fresh prefix and builds two small C programs
-# against it, one through find_package(nubo) and one through pkg-config, and
-# runs them.
+# Installs a built tree into a fresh prefix, runs the installed nubo-calc
+# from there (it finds its library through its RUNPATH), and builds two small
+# C programs against the install, one through find_package(nubo) and one
+# through pkg-config, and runs them.
 #   install_test.sh BUILD_DIR SOURCE_DIR C_COMPILER
 set -eu
 build=$1
@@ -12,6 +13,13 @@ trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 libdir=$(dirname "$(find "$work/prefix" -name libnubo.so.1 | head -n 1)")
+
+if [ -x "$work/prefix/bin/nubo-calc" ]; then
+  echo "== the installed nubo-calc"
+  # An empty loader path: only its RUNPATH finds the library.
+  test "$(env -u LD_LIBRARY_PATH "$work/prefix/bin/nubo-calc" gcd 12 18)" = 6
+  env -u LD_LIBRARY_PATH "$work/prefix/bin/nubo-calc" --version
+fi
 
 echo "== find_package(nubo)"
 cmake -S "$source/tests/consumer" -B "$work/cmake-consumer" -DCMAKE_C_COMPILER="$cc" \

@@ -2,6 +2,8 @@
 // library's own results, the text forms, standard input, and the errors with
 // their exit statuses.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +13,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "failure_rules.h"
 #include "function_table.h"
 
 #include "bits.h"
@@ -50,36 +55,57 @@ void write_all(int fd, const char *data, std::size_t size) {
   }
 }
 
+// Starts nubo-calc with these arguments and standard streams (closed here
+// after the fork, in the child): its process id.
+pid_t spawn_calc(const std::vector<std::string> &args, int input, int output, int error, bool ignore_sigpipe) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  dup2(input, 0);
+  dup2(output, 1);
+  dup2(error, 2);
+  for (int fd = 3; fd < 256; ++fd) close(fd);
+  if (ignore_sigpipe) signal(SIGPIPE, SIG_IGN);
+  // A cross build runs the program through its emulator.
+  std::vector<std::string> command = {NUBO_CALC_EMULATOR};
+  command.push_back(NUBO_CALC_PATH);
+  command.insert(command.end(), args.begin(), args.end());
+  std::vector<char *> argv;
+  for (std::string &a : command) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+// Where nubo-calc's standard streams go, beyond the default pipes.
+struct Streams {
+  const char *input_path = nullptr;   // standard input from this file instead of the writer
+  const char *output_path = nullptr;  // standard output to this file instead of a pipe
+  bool output_closed = false;         // standard output a pipe nobody reads
+  bool ignore_sigpipe = false;
+};
+
 // Runs nubo-calc with these arguments, its standard input written by `writer`.
-CalcRun run_calc_with(const std::vector<std::string> &args, const InputWriter &writer) {
+CalcRun run_calc_with(const std::vector<std::string> &args, const InputWriter &writer, const Streams &streams = {}) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    // A cross build runs the program through its emulator.
-    std::vector<std::string> command = {NUBO_CALC_EMULATOR};
-    command.push_back(NUBO_CALC_PATH);
-    command.insert(command.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &a : command) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  const int input = streams.input_path != nullptr ? open(streams.input_path, O_RDONLY) : in[0];
+  const int output = streams.output_path != nullptr ? open(streams.output_path, O_WRONLY) : out[1];
+  const pid_t pid = spawn_calc(args, input, output, err[1], streams.ignore_sigpipe);
+  if (input != in[0]) close(input);
+  if (output != out[1]) close(output);
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  if (streams.output_closed) close(out[0]);
+  // This process must outlive a reader that has gone: a write to it fails.
+  signal(SIGPIPE, SIG_IGN);
   std::thread input_thread([&] {
     writer(in[1]);
     close(in[1]);
   });
   CalcRun r;
   std::thread error_reader([&] { r.err = read_all(err[0]); });
-  r.out = read_all(out[0]);
+  if (!streams.output_closed) r.out = read_all(out[0]);
   error_reader.join();
   input_thread.join();
   int status = 0;
@@ -98,6 +124,23 @@ std::vector<double> read_numbers(const std::string &line) {
   std::vector<double> values;
   for (std::string word; words >> word;) values.push_back(std::strtod(word.c_str(), nullptr));
   return values;
+}
+
+// A run with its standard input, and what it must give.
+struct RunCase {
+  std::vector<std::string> args;
+  std::string input;
+  int status;
+  std::string out, err;
+};
+
+void expect_runs(const std::vector<RunCase> &cases) {
+  for (const RunCase &c : cases) {
+    const CalcRun r = run_calc(c.args, c.input);
+    EXPECT_EQ(r.status, c.status) << c.input;
+    EXPECT_EQ(r.out, c.out) << c.input;
+    EXPECT_EQ(r.err, c.err) << c.input;
+  }
 }
 
 struct FunctionCase {
@@ -123,7 +166,7 @@ TEST(NuboCalcFunctions, EveryFunctionPrintsTheLibrarysResults) {
          return V{x, y};
        }},
       {{"solve_remainder_2nd_deg", "1", "2", "3", "0.1"}, [] { return V{nubo_solve_remainder_2nd_deg(1, 2, 3, 0.1)}; }},
-      {{"solve_fractional_linear", "0", "4", "1", "5"}, [] { return V{nubo_solve_fractional_linear(0, 4, 1, 5)}; }},
+      {{"solve_fractional_linear", "2", "4", "1", "5"}, [] { return V{nubo_solve_fractional_linear(2, 4, 1, 5)}; }},
       {{"solve_radical_equation", "3", "1", "-2"}, [] { return V{nubo_solve_radical_equation(3, 1, -2)}; }},
       {{"solve_parallel_resistors", "1/3", "7"}, [] { return V{nubo_solve_parallel_resistors(d("1/3"), 7)}; }},
       {{"solve_ohms_law", "1", "12", "0", "4"}, [] {
@@ -143,8 +186,8 @@ TEST(NuboCalcFunctions, EveryFunctionPrintsTheLibrarysResults) {
       {{"solve_vat", "19.99", "20"}, [] { return V{nubo_solve_vat(19.99, 20)}; }},
       {{"is_prime", "9223372036854775783"}, [] { return V{1}; }},
       {{"is_prime", "-7"}, [] { return V{0}; }},
-      {{"gcd", "-9223372036854775808", "0"}, [] { return V{static_cast<double>(nubo_gcd(LONG_MIN, 0))}; }},
-      {{"lcm", "4611686018427387904", "3"}, [] { return V{0}; }},
+      {{"gcd", "-9223372036854775808", "0"}, [] { return V{0x1p63}; }},  // the true gcd, 2^63
+      {{"lcm", "4611686018427387904", "2"}, [] { return V{0x1p62}; }},
       {{"factorial", "171"}, [] { return V{nubo_factorial(171)}; }},
       {{"nPr", "10", "3"}, [] { return V{nubo_nPr(10, 3)}; }},
       {{"nCr", "55", "27"}, [] { return V{nubo_nCr(55, 27)}; }},
@@ -207,8 +250,8 @@ std::string hex_real(double v) {
 
 // Every function of the table, called through nubo-calc with arguments from
 // its kinds and through the table's adapter, prints the adapter's results, or
-// fails with the table's reason where the adapter reports a failure (mode 17
-// of Ohm's law); --list names each, in the table's order.
+// fails with the reason the failure rules give (mode 17 of Ohm's law);
+// --list names each, in the table's order.
 TEST(NuboCalcFunctions, EveryFunctionOfTheTablePrintsWhatTheLibraryGives) {
   static const double column[] = {0.5, 2.0, -3.25};
   for (const nubo_function &f : nubo_functions) {
@@ -239,6 +282,8 @@ TEST(NuboCalcFunctions, EveryFunctionOfTheTablePrintsWhatTheLibraryGives) {
     }
     nubo_results r{};
     nubo_call(&f, &in, &r);
+    nubo_verdict verdict;
+    nubo_judge(&f, &in, &r, 0, &verdict);
     std::vector<double> expected;
     switch (f.result) {
       case NUBO_RESULT_REAL: expected = {r.value}; break;
@@ -248,10 +293,9 @@ TEST(NuboCalcFunctions, EveryFunctionOfTheTablePrintsWhatTheLibraryGives) {
       default: expected.assign(r.outputs, r.outputs + f.output_count); break;
     }
     const CalcRun run = run_calc(args);
-    const bool failed = (f.result == NUBO_RESULT_FLAG || f.result == NUBO_RESULT_SUMMARY) && r.integer == 0;
-    if (failed) {
+    if (verdict.kind == NUBO_FAILED || verdict.kind == NUBO_OUT_OF_RANGE) {
       EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.err, std::string("nubo-calc: ") + f.name + ": " + f.reason + "\n");
+      EXPECT_EQ(run.err, std::string("nubo-calc: ") + f.name + ": " + verdict.reason + "\n");
       EXPECT_EQ(run.out, "");
       continue;
     }
@@ -278,12 +322,15 @@ TEST(NuboCalcFunctions, IntegersAndSpecialValuesPrintAsTheyAre) {
       {{"gcd", "12", "-18"}, "6\n"},
       {{"is_prime", "97"}, "1\n"},
       {{"lcm", "-4", "6"}, "12\n"},
-      {{"solve_fractional_linear", "0", "1", "1", "1"}, "nan\n"},
+      {{"matrix_det2x2", "1e300", "1e300", "1e300", "1e300"}, "nan\n"},
       {{"factorial", "171"}, "inf\n"},
       {{"vec3_mag", "-1e200", "1e200", "0"}, "inf\n"},
-      {{"solve_critical_angle", "1", "2"}, "-1\n"},
-      {{"solve_poly_eq", "x^2 + 1 = 0", "x"}, "\n"},  // no real root
-      {{"eval_expr", "-5"}, "-5\n"},                   // an argument beginning with "-"
+      {{"log_base", "2", "0.5"}, "-1\n"},                  // a true -1
+      {{"nCr", "3", "4"}, "0\n"},                          // an answer, as math.comb(3, 4)
+      {{"solve_poly_eq", "x^2 + 1 = 0", "x"}, "\n"},     // no real root
+      {{"eval_expr", "-5"}, "-5\n"},                      // an argument beginning with "-"
+      {{"gcd", "0x10", "1e3"}, "8\n"},                     // integers as the reals give them, when exact
+      {{"is_prime", "2^31-1"}, "1\n"},
   };
   for (const auto &c : cases) {
     const CalcRun r = run_calc(c.args);
@@ -292,88 +339,155 @@ TEST(NuboCalcFunctions, IntegersAndSpecialValuesPrintAsTheyAre) {
   }
 }
 
-TEST(NuboCalcFunctions, Stat1varReadsStandardInput) {
-  std::string input;
+TEST(NuboCalcFunctions, Stat1varReadsAFieldOfEachLine) {
+  std::string plain, csv = "name,value\n";
   std::vector<double> values;
   for (int i = 0; i < 100000; ++i) {
-    values.push_back(i * 0.25 - 7);
-    input += std::to_string(i * 0.25 - 7) + (i % 7 == 0 ? "\n" : " \t");
+    const double v = i * 0.25 - 7;
+    values.push_back(v);
+    plain += std::to_string(i) + (i % 7 == 0 ? "\t " : " ") + std::to_string(v) + (i % 5 == 0 ? "\r\n" : "\n");
+    csv += "x," + std::to_string(v) + ",y\n";
   }
   double f[5];
   nubo_stat_1var(values.data(), static_cast<int>(values.size()), &f[0], &f[1], &f[2], &f[3], &f[4]);
-  const CalcRun r = run_calc({"stat_1var"}, input);
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<double> printed = read_numbers(r.out);
-  ASSERT_EQ(printed.size(), 5u);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(bits(printed[static_cast<std::size_t>(i)]), bits(f[i])) << i;
+  for (const auto &[args, input] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"--field", "2", "stat_1var"}, plain}, {{"--field=2", "-d", ",", "--header", "stat_1var"}, csv}}) {
+    const CalcRun r = run_calc(args, input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<double> printed = read_numbers(r.out);
+    ASSERT_EQ(printed.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(bits(printed[static_cast<std::size_t>(i)]), bits(f[i])) << i;
+  }
+  // Columns never mix: the first field of each line.
+  EXPECT_EQ(run_calc({"stat_1var"}, "1\t10\n2\t20\n").out, "1.5 0.7071067811865476 0.5 3 5\n");
 
-  const CalcRun empty = run_calc({"stat_1var"}, " \n ");
+  const CalcRun empty = run_calc({"stat_1var"}, " \n \r\n");
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.err, "nubo-calc: stat_1var: there are no values\n");
-  const CalcRun unreadable = run_calc({"stat_1var"}, "1 2 x3\n");
+  const CalcRun unreadable = run_calc({"stat_1var"}, "1\n2\nx3\n4 5\n");
   EXPECT_EQ(unreadable.status, 1);
-  EXPECT_EQ(unreadable.err, "nubo-calc: stat_1var: value 3: cannot read 'x3'\n");
+  EXPECT_EQ(unreadable.out, "");
+  EXPECT_EQ(unreadable.err, "nubo-calc: line 3: stat_1var: cannot read 'x3'\n");
+  const CalcRun short_line = run_calc({"--field", "3", "stat_1var"}, "1 2 3\n4 5\n");
+  EXPECT_EQ(short_line.err, "nubo-calc: line 2: no field 3\n");
+  // Digits lost to cancellation: the figures, and a warning.
+  const CalcRun lost = run_calc({"stat_1var", "1000000001", "1000000002", "1000000003"});
+  EXPECT_EQ(lost.status, 0);
+  EXPECT_EQ(lost.out, "1000000002 0 0 3000000006 3.000000012e+18\n");
+  EXPECT_NE(lost.err.find("stat_1var: warning: cancellation"), std::string::npos) << lost.err;
+  EXPECT_NE(lost.err.find("subtract an offset near the mean"), std::string::npos) << lost.err;
+  EXPECT_EQ(run_calc({"stat_1var", "0.1", "0.1", "0.1"}).err, "");
 }
 
-TEST(NuboCalcErrors, FailuresAndWrongCommandLines) {
+// Every function reads standard input when no argument follows its name: one
+// call a line, one result line each, errors numbered by line.
+TEST(NuboCalcFunctions, EachLineOfStandardInputIsOneCall) {
+  const std::vector<RunCase> cases = {
+      {{"gcd"}, "12 18\n\n  \r\n7\t21\r\n0x10 1e3\n", 0, "6\n7\n8\n", ""},
+      {{"gcd"}, "12 18\nfoo 3\n4\n9 6\n", 1, "6\n3\n",
+       "nubo-calc: line 2: gcd: a: 'foo' is not an integer\nnubo-calc: line 3: gcd takes 2 arguments (a b), got 1\n"},
+      {{"log_base"}, "2 8\n1 8\n2 0.5\n", 1, "3\n-1\n", "nubo-calc: line 2: log_base: the base is not positive or is 1, or x is not positive\n"},
+      {{"is_prime"}, "97\n98\n", 0, "1\n0\n", ""},
+      {{"eval_expr"}, "2 * 3\n(2\n", 1, "6\n", "nubo-calc: line 2: eval_expr: the text is not one expression with a finite value\n"},
+      {{"-v", "y", "solve_poly_eq"}, "2y = 4\ny^2 = 9\n", 0, "2\n3 -3\n", ""},
+      {{"vec3_cross"}, "1 0 0 0 1 0\n", 0, "0 0 1\n", ""},
+  };
+  expect_runs(cases);
+}
+
+TEST(NuboCalcErrors, DocumentedFailuresAreNeverValues) {
   const struct {
     std::vector<std::string> args;
-    int status;
     const char *err;
   } cases[] = {
-      {{"complex_div", "1", "1", "0", "1e-7"}, 1, "nubo-calc: complex_div: the divisor's squared modulus is below 1e-12\n"},
-      {{"solve_ohms_law", "3", "1", "1", "1"}, 1,
-       "nubo-calc: solve_ohms_law: the mode is not 0, 1 or 2, or the divisor is near zero\n"},
-      {{"solve_cramers_2x2", "1", "2", "3", "2", "4", "5"}, 1, "nubo-calc: solve_cramers_2x2: the determinant is near zero\n"},
-      {{"solve_poly_eq", "x^3 = 1", "x"}, 1, "nubo-calc: solve_poly_eq: the equation has a degree above 2\n"},
-      {{"eval_expr", "(2"}, 1, "nubo-calc: eval_expr: the text is not one expression with a finite value\n"},
-      {{"gcd", "1"}, 2, "nubo-calc: gcd takes 2 arguments (a b), got 1\n"},
-      {{"gcd", "1", "2", "3"}, 2, "nubo-calc: gcd takes 2 arguments (a b), got 3\n"},
-      {{"gcd", "1.5", "2"}, 2, "nubo-calc: gcd: a: '1.5' is not an integer\n"},
-      {{"gcd", "1", "9223372036854775808"}, 2,
-       "nubo-calc: gcd: b: 9223372036854775808 is out of range (-9223372036854775808 to 9223372036854775807)\n"},
-      {{"factorial", "2147483648"}, 2, "nubo-calc: factorial: n: 2147483648 is out of range (-2147483648 to 2147483647)\n"},
-      {{"solve_hypotenuse", "3", "1/0"}, 2, "nubo-calc: solve_hypotenuse: leg_b: '1/0' is not an expression with a finite value\n"},
-      {{"solve_poly_eq", "x = 1", "xy"}, 2, "nubo-calc: solve_poly_eq: variable: 'xy' is not a single byte\n"},
-      {{"gcdd", "1", "2"}, 2, "nubo-calc: unknown function 'gcdd' (nubo-calc --list shows them)\n"},
-      {{"--frobnicate"}, 2, "nubo-calc: unknown option '--frobnicate'\n"},
-      {{"-v"}, 2, "nubo-calc: -v takes a variable name of one byte\n"},
+      {{"log_base", "1", "8"}, "log_base: the base is not positive or is 1, or x is not positive"},
+      {{"factorial", "-1"}, "factorial: n is negative"},
+      {{"nPr", "-1", "0"}, "nPr: n or r is negative"},
+      {{"solve_power", "7", "12", "0", "0"}, "solve_power: the mode is not 0, 1 or 2, or the resistance is near zero"},
+      {{"solve_critical_angle", "1", "1.5"}, "solve_critical_angle: an index is not positive, or transmitted_index > incident_index"},
+      {{"solve_fractional_linear", "0", "4", "1", "3"}, "solve_fractional_linear: a or b is near zero"},
+      {{"solve_radical_equation", "0", "1", "1"}, "solve_radical_equation: a is near zero"},
+      {{"solve_parallel_resistors", "1", "-1"}, "solve_parallel_resistors: the sum of the resistances is near zero"},
+      {{"lcm", "9223372036854775807", "2"}, "lcm: the least common multiple exceeds 2^63 - 1"},
+      {{"solve_poly_eq", "garbage", "x"}, "solve_poly_eq: a byte that belongs to no term at offset 0, 'g'"},
+      {{"solve_poly_eq", "x^3 = 1", "x"}, "solve_poly_eq: a degree above 2 at offset 2, '3'"},
+      {{"solve_poly_eq", "5 = 5", "x"}, "solve_poly_eq: no term in the variable whose coefficient exceeds 1e-9"},
+      {{"complex_div", "1", "1", "0", "1e-7"}, "complex_div: the divisor's squared modulus is below 1e-12"},
+      {{"solve_ohms_law", "3", "1", "1", "1"}, "solve_ohms_law: the mode is not 0, 1 or 2, or the divisor is near zero"},
+      {{"solve_cramers_2x2", "1", "2", "3", "2", "4", "5"}, "solve_cramers_2x2: the determinant is near zero"},
+      {{"eval_expr", "(2"}, "eval_expr: the text is not one expression with a finite value"},
   };
   for (const auto &c : cases) {
     const CalcRun r = run_calc(c.args);
-    EXPECT_EQ(r.status, c.status) << c.args[0];
-    EXPECT_TRUE(r.out.empty()) << c.args[0];
-    const std::string hint = c.status == 2 ? "Try 'nubo-calc --help' for more information.\n" : "";
-    EXPECT_EQ(r.err, c.err + hint) << c.args[0];
+    EXPECT_EQ(r.status, 1) << c.args[0];
+    EXPECT_EQ(r.out, "") << c.args[0];
+    EXPECT_EQ(r.err, std::string("nubo-calc: ") + c.err + "\n") << c.args[0];
   }
 }
 
-TEST(NuboCalcTexts, ArgumentsAndLinesOfStandardInput) {
+TEST(NuboCalcErrors, WrongCommandLines) {
   const struct {
     std::vector<std::string> args;
-    std::string input;
-    int status;
-    const char *out;
-    std::string err;
+    const char *err;
   } cases[] = {
+      {{"gcd", "1"}, "gcd takes 2 arguments (a b), got 1"},
+      {{"gcd", "1", "2", "3"}, "gcd takes 2 arguments (a b), got 3"},
+      {{"gcd", "1.5", "2"}, "gcd: a: '1.5' is not an integer"},
+      {{"gcd", "1", "9223372036854775808"}, "gcd: b: '9223372036854775808' is out of range (-9223372036854775808 to 9223372036854775807)"},
+      {{"gcd", "1e19", "1"}, "gcd: a: '1e19' is not an integer"},  // beyond what a double holds exactly
+      {{"factorial", "2147483648"}, "factorial: n: '2147483648' is out of range (-2147483648 to 2147483647)"},
+      {{"solve_hypotenuse", "3", "1/0"}, "solve_hypotenuse: leg_b: '1/0' is not an expression with a finite value"},
+      {{"solve_poly_eq", "x = 1", "xy"}, "solve_poly_eq: variable: 'xy' is not a single byte"},
+      {{"gcdd", "1", "2"}, "unknown function 'gcdd' (nubo-calc --list shows them)"},
+      {{"--frobnicate"}, "unrecognized option '--frobnicate'"},
+      {{"-q", "1"}, "invalid option -- 'q'"},
+      {{"-v"}, "option '-v' requires an argument"},
+      {{"-v", "xy", "x=1"}, "-v takes a variable name of one byte, not 'xy'"},
+      {{"--field", "0", "stat_1var"}, "invalid field '0'"},
+      {{"--help", "extra"}, "extra operand 'extra'"},
+  };
+  for (const auto &c : cases) {
+    const CalcRun r = run_calc(c.args);
+    EXPECT_EQ(r.status, 2) << c.args[0];
+    EXPECT_EQ(r.out, "") << c.args[0];
+    EXPECT_EQ(r.err, std::string("nubo-calc: ") + c.err + "\nTry 'nubo-calc --help' for more information.\n")
+        << c.args[0];
+  }
+}
+
+TEST(NuboCalcTexts, OptionsAsGetoptReadsThem) {
+  EXPECT_EQ(run_calc({"--", "1+1"}).out, "2\n");
+  EXPECT_EQ(run_calc({"-1.5e3/2", "-.5"}).out, "-750\n-0.5\n");  // negative numbers, as seq takes them
+  EXPECT_EQ(run_calc({"-vy", "2y=4"}).out, "y = 2\n");
+  EXPECT_EQ(run_calc({"--variable=y", "2y=4"}).out, "y = 2\n");
+  EXPECT_EQ(run_calc({"-h"}).out, run_calc({"--help"}).out);
+  EXPECT_EQ(run_calc({"--lenient", "x^12 = 0"}).out, "x = -2\n");
+}
+
+TEST(NuboCalcTexts, ArgumentsAndLinesOfStandardInput) {
+  const std::vector<RunCase> cases = {
       {{"50*2", "1000", "123456789*10", "0.1+0.2", "-0", "1e300", "2^60"}, "", 0,
        "100\n1000\n1234567890\n0.30000000000000004\n-0\n1e+300\n1.152921504606847e+18\n", ""},
       {{"x^2 - 5x + 6 = 0", "x^2 + 1 = 0"}, "", 0, "x = 3\nx = 2\nno real solution\n", ""},
       {{"-v", "y", "2y = 4"}, "", 0, "y = 2\n", ""},
       {{"(2", "3"}, "", 1, "3\n", "nubo-calc: cannot evaluate '(2'\n"},
-      {{"x^3 = 1"}, "", 1, "", "nubo-calc: cannot solve 'x^3 = 1' for x\n"},
-      {{}, "1+1\n\n(2\n2x=1\nx^3=1\n3*3", 1, "2\nx = 0.5\n9\n",
-       "nubo-calc: line 3: cannot evaluate '(2'\nnubo-calc: line 5: cannot solve 'x^3=1' for x\n"},
+      {{"x^3 = 1"}, "", 1, "", "nubo-calc: cannot solve 'x^3 = 1' for 'x': a degree above 2 at offset 2, '3'\n"},
+      {{"(x+1)^2=0", "x/2=1", "x = 1,5"}, "", 1, "",
+       "nubo-calc: cannot solve '(x+1)^2=0' for 'x': a byte that belongs to no term at offset 0, '('\n"
+       "nubo-calc: cannot solve 'x/2=1' for 'x': a byte that belongs to no term at offset 1, '/'\n"
+       "nubo-calc: cannot solve 'x = 1,5' for 'x': a byte that belongs to no term at offset 5, ','\n"},
+      {{"5=5", "foo=bar"}, "", 1, "",
+       "nubo-calc: cannot solve '5=5' for 'x': no term in the variable whose coefficient exceeds 1e-9\n"
+       "nubo-calc: cannot solve 'foo=bar' for 'x': a byte that belongs to no term at offset 0, 'f'\n"},
+      {{}, "1+1\n\n   \n\r\n(2\n2x=1\r\nx^3=1\n3*3", 1, "2\nx = 0.5\n9\n",
+       "nubo-calc: line 5: cannot evaluate '(2'\n"
+       "nubo-calc: line 7: cannot solve 'x^3=1' for 'x': a degree above 2 at offset 2, '3'\n"},
+      {{"\x1b[31m", "a\nb"}, "", 1, "", "nubo-calc: cannot evaluate $'\\033''[31m'\nnubo-calc: cannot evaluate 'a'$'\\n''b'\n"},
       {{}, std::string("1+1\n2\0+5\n4\n", 11), 1, "2\n4\n", "nubo-calc: line 2: holds a NUL byte\n"},
       {{}, "(" + std::string(2000, '1') + "\n", 1, "",
        "nubo-calc: line 1: cannot evaluate '(" + std::string(999, '1') + "...'\n"},
   };
-  for (const auto &c : cases) {
-    const CalcRun r = run_calc(c.args, c.input);
-    EXPECT_EQ(r.status, c.status) << c.input;
-    EXPECT_EQ(r.out, c.out) << c.input;
-    EXPECT_EQ(r.err, c.err) << c.input;
-  }
+  expect_runs(cases);
 }
 
 // The examples --help gives ("  nubo-calc ARG...   prints OUTPUT", lines
@@ -415,13 +529,81 @@ TEST(NuboCalcTexts, HelpExamplesPrintWhatTheySay) {
 TEST(NuboCalcTexts, HelpVersionAndList) {
   const CalcRun help = run_calc({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("usage: nubo-calc"), std::string::npos);
-  EXPECT_NE(help.out.find("exit status"), std::string::npos);
+  EXPECT_NE(help.out.find("Usage: nubo-calc"), std::string::npos);
+  EXPECT_NE(help.out.find("Exit status"), std::string::npos);
   const CalcRun version = run_calc({"--version"});
   EXPECT_EQ(version.out, "nubo-calc " NUBO_VERSION "\n");
   const CalcRun list = run_calc({"--list"});
   EXPECT_EQ(list.out.substr(0, 15), "eval_expr expr\n");
   EXPECT_NE(list.out.find("\nsolve_ohms_law mode voltage current resistance\n"), std::string::npos);
+}
+
+TEST(NuboCalcStreams, AWriteErrorStopsAtOnceWithItsReason) {
+  const auto endless = [](int fd) {
+    const std::string lines = [] {
+      std::string s;
+      for (int i = 0; i < 4096; ++i) s += "1+1\n";
+      return s;
+    }();
+    for (int k = 0; k < 4096; ++k) write_all(fd, lines.data(), lines.size());  // until nubo-calc stops reading
+  };
+  Streams full;
+  full.output_path = "/dev/full";
+  const CalcRun to_full = run_calc_with({}, endless, full);
+  EXPECT_EQ(to_full.status, 1);
+  EXPECT_EQ(to_full.err, "nubo-calc: write error: " + std::string(std::strerror(ENOSPC)) + "\n");
+  Streams gone;
+  gone.output_closed = true;
+  gone.ignore_sigpipe = true;
+  const CalcRun to_nobody = run_calc_with({}, endless, gone);
+  EXPECT_EQ(to_nobody.status, 1);
+  EXPECT_EQ(to_nobody.err, "nubo-calc: write error: " + std::string(std::strerror(EPIPE)) + "\n");
+}
+
+TEST(NuboCalcStreams, AReadErrorIsNoEndOfInput) {
+  Streams directory;
+  directory.input_path = "/";
+  const CalcRun r = run_calc_with({}, [](int) {}, directory);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "nubo-calc: read error: " + std::string(std::strerror(EISDIR)) + "\n");
+  const CalcRun gcd = run_calc_with({"gcd"}, [](int) {}, directory);
+  EXPECT_EQ(gcd.status, 1);
+}
+
+// With --line-buffered (as on a terminal), each answer comes while the input
+// is still open.
+TEST(NuboCalcStreams, LineBufferedAnswersEachLineAtOnce) {
+  std::string answered;
+  // Pipes of its own, read while the input stays open.
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = spawn_calc({"--line-buffered"}, in[0], out[1], 2, false);
+  close(in[0]);
+  close(out[1]);
+  write_all(in[1], "2*3\n", 4);
+  pollfd ready = {out[0], POLLIN, 0};
+  ASSERT_EQ(poll(&ready, 1, 30000), 1) << "no answer while the input is open";
+  char buffer[16];
+  const ssize_t n = read(out[0], buffer, sizeof buffer);
+  answered.assign(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
+  close(in[1]);
+  close(out[0]);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(answered, "6\n");
+}
+
+TEST(NuboCalcTexts, TheManPageNamesEveryFunction) {
+  std::ifstream file(NUBO_CALC_MAN_PAGE);
+  ASSERT_TRUE(file) << NUBO_CALC_MAN_PAGE;
+  const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (const char *section : {"NAME", "SYNOPSIS", "DESCRIPTION", "FUNCTIONS", "OPTIONS", "\"EXIT STATUS\"",
+                              "ENVIRONMENT", "EXAMPLES", "\"SEE ALSO\""}) {
+    EXPECT_NE(page.find(std::string(".SH ") + section + "\n"), std::string::npos) << section;
+  }
+  for (const nubo_function &f : nubo_functions) {
+    EXPECT_NE(page.find(std::string("\\fB") + f.name + "\\fR"), std::string::npos) << f.name;
+  }
 }
 
 // A line of 2^31 bytes, one more than the library reads, is reported and not

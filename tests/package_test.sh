@@ -53,8 +53,14 @@ expect "$work/libnubo-dev.txt" ./usr/include/nubo.h "$lib/libnubo.so -> libnubo.
 forbid "$work/libnubo-dev.txt" libnubo.so.1.0.0
 expect "$work/archive.txt" include/nubo.h "lib/.*libnubo.so.1.0.0" "lib/.*pkgconfig/nubo.pc" "lib/.*cmake/nubo/nuboConfig.cmake"
 expect "$work/nubo-calc.txt" ./usr/bin/nubo-calc
-if command -v help2man >/dev/null; then expect "$work/nubo-calc.txt" ./usr/share/man/man1/nubo-calc.1.gz; fi
+expect "$work/nubo-calc.txt" ./usr/share/man/man1/nubo-calc.1.gz
 forbid "$work/nubo-calc.txt" libnubo.so nubo.h
+# Under /usr the loader finds the library itself: the packaged tool keeps no RUNPATH.
+mkdir "$work/tool" && dpkg-deb -x "$tool" "$work/tool"
+if readelf -d "$work/tool/usr/bin/nubo-calc" | grep -Eq 'RUNPATH|RPATH'; then
+  echo "the packaged nubo-calc has a RUNPATH"
+  status=1
+fi
 dpkg-deb -f "$tool" Depends | grep -q "libnubo1 (>= 1.0.0)" || { echo "nubo-calc does not depend on libnubo1"; status=1; }
 # From dpkg-shlibdeps: the newest symbol version the library takes from libc
 # (hypot@GLIBC_2.35 on x86-64), not a hand-written guess.
