@@ -168,7 +168,10 @@ NUBO_API double nubo_log_base(double base, double x);
  * 1; a variance that rounds below zero gives +0. Returns 0 and writes nothing
  * for a null array, count <= 0 or any null output. NaN and infinite values
  * are not detected; they give NaN or infinite results. Outputs may point into
- * the array: nothing is stored before the pass is over. */
+ * the array: nothing is stored before the pass is over. The one-pass formula
+ * cancels when the values are large next to their spread: the deviations of
+ * 1000000001, 1000000002, 1000000003 come out 0 (the sample one is truly 1);
+ * subtract an offset near the mean first. */
 NUBO_API int nubo_stat_1var(const double *values, int count, double *out_mean, double *out_sample_sd,
                             double *out_population_sd, double *out_sum, double *out_sum_sq);
 
