@@ -39,7 +39,7 @@ void BM_formulas(benchmark::State &state) {
 BENCHMARK(BM_formulas);
 
 void BM_integers(benchmark::State &state) {
-  long a = 1071, b = 4;
+  std::int64_t a = 1071, b = 4;
   for (auto _ : state) {
     opaque(a, b);
     benchmark::DoNotOptimize(nubo_gcd(a, 462));
@@ -51,7 +51,7 @@ BENCHMARK(BM_integers);
 
 // About 333 trial divisions by the remainder: below 2^40 no vector path runs.
 void BM_is_prime_1000003(benchmark::State &state) {
-  long prime = 1000003;
+  std::int64_t prime = 1000003;
   for (auto _ : state) {
     opaque(prime);
     benchmark::DoNotOptimize(nubo_is_prime(prime));

@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr long top_prime = 9223372036854775783L;  // 2^63 - 25
+constexpr std::int64_t top_prime = 9223372036854775783;  // 2^63 - 25
 
 // Trial division with the integer remainder of every divisor.
-int reference_is_prime(long n) {
+int reference_is_prime(std::int64_t n) {
   if (n <= 1) return 0;
   if (n <= 3) return 1;
   const std::uint64_t m = static_cast<std::uint64_t>(n);
@@ -22,7 +22,7 @@ int reference_is_prime(long n) {
 }
 
 void BM_is_prime_2p63_minus_25(benchmark::State &state) {
-  long n = top_prime;
+  std::int64_t n = top_prime;
   for (auto _ : state) {
     benchmark::DoNotOptimize(n);
     benchmark::DoNotOptimize(nubo_is_prime(n));
@@ -31,7 +31,7 @@ void BM_is_prime_2p63_minus_25(benchmark::State &state) {
 BENCHMARK(BM_is_prime_2p63_minus_25)->Unit(benchmark::kMillisecond);
 
 void BM_reference_remainder_loop_2p63_minus_25(benchmark::State &state) {
-  long n = top_prime;
+  std::int64_t n = top_prime;
   for (auto _ : state) {
     benchmark::DoNotOptimize(n);
     benchmark::DoNotOptimize(reference_is_prime(n));

@@ -1,6 +1,7 @@
 # Cross-building with Debian's cross compilers for NUBO_CROSS_TARGET (a GNU
-# triplet such as aarch64-linux-gnu or s390x-linux-gnu); the tests run under
-# qemu-user with the target's libraries from Debian's cross packages.
+# triplet such as aarch64-linux-gnu, s390x-linux-gnu, i686-linux-gnu or
+# arm-linux-gnueabihf); the tests run under qemu-user with the target's
+# libraries from Debian's cross packages.
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES NUBO_CROSS_TARGET)
 if(NOT NUBO_CROSS_TARGET)
   message(FATAL_ERROR "set NUBO_CROSS_TARGET to the target's triplet, such as aarch64-linux-gnu")
@@ -19,7 +20,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${NUBO_CROSS_PROCESSOR} -L /usr/${NUBO_CROSS_TARGET})
+# qemu-user names some processors its own way.
+set(NUBO_QEMU_PROCESSOR ${NUBO_CROSS_PROCESSOR})
+if(NUBO_CROSS_PROCESSOR MATCHES "^i.86$")
+  set(NUBO_QEMU_PROCESSOR i386)
+elseif(NUBO_CROSS_PROCESSOR STREQUAL "powerpc64le")
+  set(NUBO_QEMU_PROCESSOR ppc64le)
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${NUBO_QEMU_PROCESSOR} -L /usr/${NUBO_CROSS_TARGET})
 
 # GoogleTest built for the target from the sources of Debian's googletest.
 set(NUBO_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the target")

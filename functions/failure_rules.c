@@ -3,6 +3,7 @@
 
 #include <ctype.h>
 #include <limits.h>
+#include <stdint.h>
 #include <math.h>
 #include <stdlib.h>
 
@@ -167,7 +168,7 @@ const char *nubo_reading_problem_text(nubo_reading_problem problem) {
  * the `when` of its table entry. */
 static int sentinel_condition(const nubo_function *f, const nubo_arguments *in) {
   const double *v = in->reals;
-  const long *n = in->integers;
+  const int64_t *n = in->integers;
   switch ((int)(f - nubo_functions)) {
     case NUBO_INDEX_solve_fractional_linear: return is_near_zero(v[0]) || is_near_zero(v[1]);
     case NUBO_INDEX_solve_radical_equation: return is_near_zero(v[0]);
@@ -224,7 +225,7 @@ void nubo_judge(const nubo_function *f, const nubo_arguments *in, const nubo_res
       if (out->integer == 0 && sentinel_condition(f, in)) verdict->kind = NUBO_OUT_OF_RANGE;
       break;
     case NUBO_FAILS_WIDE:
-      if (out->integer == LONG_MIN) verdict->kind = NUBO_ANSWER_IS_2_63;
+      if (out->integer == INT64_MIN) verdict->kind = NUBO_ANSWER_IS_2_63;
       break;
   }
   if (verdict->kind != NUBO_ANSWERED && verdict->reason == NULL) verdict->reason = f->reason;

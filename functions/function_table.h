@@ -16,7 +16,7 @@ typedef enum {
   NUBO_RESULT_FLAG,    /* returns 1 and stores its outputs, or 0 and stores nothing */
   NUBO_RESULT_ROOTS,   /* returns how many of its outputs it stored, 0 to 2 */
   NUBO_RESULT_BOOLEAN, /* returns 1 or 0 */
-  NUBO_RESULT_INTEGER, /* returns a long */
+  NUBO_RESULT_INTEGER, /* returns an int64_t */
   NUBO_RESULT_NONE,    /* returns nothing and stores its outputs */
   NUBO_RESULT_SUMMARY  /* a flag whose outputs are the named figures of a column */
 } nubo_result_kind;
@@ -37,10 +37,10 @@ typedef enum {
 enum { NUBO_MOST_INPUTS = 9, NUBO_MOST_OUTPUTS = 5 };
 
 /* A call's inputs, each at its parameter's position in the slot of its
- * kind: reals[k] for a double, integers[k] for an int or a long. */
+ * kind: reals[k] for a double, integers[k] for an int or an int64_t. */
 typedef struct {
   double reals[NUBO_MOST_INPUTS];
-  long integers[NUBO_MOST_INPUTS];
+  int64_t integers[NUBO_MOST_INPUTS];
   const char *text;     /* the text parameter */
   char variable;        /* the variable parameter */
   const double *values; /* the array parameter and its count */
@@ -51,7 +51,7 @@ typedef struct {
  * in order. Outputs the function leaves alone keep what they held. */
 typedef struct {
   double value;   /* NUBO_RESULT_REAL */
-  long integer;   /* every other returned value */
+  int64_t integer; /* every other returned value */
   double outputs[NUBO_MOST_OUTPUTS];
 } nubo_results;
 

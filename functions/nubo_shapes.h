@@ -5,7 +5,7 @@
  *   (C type, C parameters, inputs, result, outputs, tail)
  *
  *   C parameters  one letter per C parameter, in order: d double, i int,
- *                 l long, t text, c a one-byte variable, a an array of
+ *                 l int64_t, t text, c a one-byte variable, a an array of
  *                 doubles with its count, o a double output pointer
  *   inputs        the same without the outputs: what a caller passes
  *   result        what the C function returns, a nubo_result_kind
@@ -33,8 +33,8 @@
 #define NUBO_SHAPE_D_I1 (double (*)(int), "i", "i", NUBO_RESULT_REAL, 0, "")
 #define NUBO_SHAPE_D_I2 (double (*)(int, int), "ii", "ii", NUBO_RESULT_REAL, 0, "")
 #define NUBO_SHAPE_D_I_D3 (double (*)(int, double, double, double), "iddd", "iddd", NUBO_RESULT_REAL, 0, "")
-#define NUBO_SHAPE_P_L (int (*)(long), "l", "l", NUBO_RESULT_BOOLEAN, 0, "")
-#define NUBO_SHAPE_L_L2 (long (*)(long, long), "ll", "ll", NUBO_RESULT_INTEGER, 0, "")
+#define NUBO_SHAPE_P_L (int (*)(int64_t), "l", "l", NUBO_RESULT_BOOLEAN, 0, "")
+#define NUBO_SHAPE_L_L2 (int64_t (*)(int64_t, int64_t), "ll", "ll", NUBO_RESULT_INTEGER, 0, "")
 #define NUBO_SHAPE_T_O (int (*)(const char *, double *), "to", "t", NUBO_RESULT_FLAG, 1, "")
 #define NUBO_SHAPE_T_C_OO \
   (int (*)(const char *, char, double *, double *), "tcoo", "tc", NUBO_RESULT_ROOTS, 2, "='x', *, lenient=False")

@@ -58,22 +58,22 @@ void algebraic_and_formulas(ByteReader &in) {
 
 void integers_and_counting(ByteReader &in) {
   // n below 2^36 in magnitude keeps one trial division under a millisecond.
-  const long n = in.take<long>() % (1L << 36);
+  const std::int64_t n = in.take<std::int64_t>() % (std::int64_t{1} << 36);
   const int prime = nubo_is_prime(n);
   require(prime == 0 || prime == 1, "is_prime answers 0 or 1");
   if (n <= 1) require(prime == 0, "nothing below 2 is prime");
 
-  const long a = in.take<long>(), b = in.take<long>();
-  const long g = nubo_gcd(a, b);
-  if (g == LONG_MIN) {
-    require((a == LONG_MIN || a == 0) && (b == LONG_MIN || b == 0) && (a | b) != 0,
+  const std::int64_t a = in.take<std::int64_t>(), b = in.take<std::int64_t>();
+  const std::int64_t g = nubo_gcd(a, b);
+  if (g == INT64_MIN) {
+    require((a == INT64_MIN || a == 0) && (b == INT64_MIN || b == 0) && (a | b) != 0,
             "gcd is -2^63 only for 2^63");
   } else {
     require(g >= 0, "gcd is never negative");
     if (g > 0) require(a % g == 0 && b % g == 0, "gcd divides both");
     if (g == 0) require(a == 0 && b == 0, "gcd is 0 only for (0, 0)");
   }
-  const long l = nubo_lcm(a, b);
+  const std::int64_t l = nubo_lcm(a, b);
   require(l >= 0, "lcm is never negative");
   if (l > 0) require(l % a == 0 && l % b == 0, "lcm is a multiple of both");
 
@@ -154,10 +154,10 @@ void any_function_by_its_result(ByteReader &in) {
   for (int k = 0; k < f.input_count; ++k) {
     if (f.inputs[k] == 'd') args.reals[k] = in.take_double();
     if (f.inputs[k] == 'i') args.integers[k] = in.take<int>();
-    if (f.inputs[k] == 'l') args.integers[k] = in.take<long>();
+    if (f.inputs[k] == 'l') args.integers[k] = in.take<std::int64_t>();
   }
   if (f.result == NUBO_RESULT_BOOLEAN) {
-    args.integers[0] %= 1L << 36;  // one trial division under a millisecond
+    args.integers[0] %= std::int64_t{1} << 36;  // one trial division under a millisecond
   }
   nubo_results r{};
   for (double &v : r.outputs) v = poison();

@@ -3,7 +3,9 @@
 // ordinary test in every build, without libFuzzer.
 #include <dirent.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -20,7 +22,14 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "cannot open %s\n", argv[i]);
       return 1;
     }
-    while (dirent *entry = readdir(dir)) {
+    for (;;) {
+      errno = 0;  // a null entry with errno set is an error, not the end
+      const dirent *entry = readdir(dir);
+      if (entry == nullptr && errno != 0) {
+        std::fprintf(stderr, "cannot read %s: %s\n", argv[i], std::strerror(errno));
+        return 1;
+      }
+      if (entry == nullptr) break;
       if (entry->d_name[0] == '.') continue;
       std::ifstream in(std::string(argv[i]) + "/" + entry->d_name, std::ios::binary);
       std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

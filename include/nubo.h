@@ -8,6 +8,8 @@
 #ifndef NUBO_H
 #define NUBO_H
 
+#include <stdint.h>
+
 #if defined(__GNUC__)
 #define NUBO_API __attribute__((visibility("default")))
 #else
@@ -119,22 +121,24 @@ NUBO_API double nubo_solve_discount(double price, double percent);
 /* The price with a tax of `percent` percent added: price + (percent/100)*price. */
 NUBO_API double nubo_solve_vat(double price, double percent);
 
-/* ---- Integers ----------------------------------------------------------- */
+/* ---- Integers -------------------------------------------------------------
+ * 64-bit signed integers on every platform, as int64_t: on LP64 systems the
+ * same type as long, on ILP32 and Windows a long long. */
 
 /* 1 when n is prime, 0 otherwise (every n <= 1 included), by trial division
  * by 2, 3 and the pairs 6k - 1, 6k + 1 up to the square root. Defined for
  * every 64-bit n; primes near 2^63 take about 10^9 divisions. */
-NUBO_API int nubo_is_prime(long n);
+NUBO_API int nubo_is_prime(int64_t n);
 
 /* The greatest common divisor of |a| and |b| by Euclid's algorithm, never
  * negative: gcd(0, 0) = 0, gcd(a, 0) = |a|. Where the true answer is 2^63
  * (gcd(-2^63, 0), gcd(0, -2^63), gcd(-2^63, -2^63)) it returns -2^63, the
- * one value a long can give. */
-NUBO_API long nubo_gcd(long a, long b);
+ * one value an int64_t can give. */
+NUBO_API int64_t nubo_gcd(int64_t a, int64_t b);
 
 /* The least common multiple of |a| and |b|, never negative; 0 when either is
  * 0. Returns 0 also where the true lcm exceeds 2^63 - 1. */
-NUBO_API long nubo_lcm(long a, long b);
+NUBO_API int64_t nubo_lcm(int64_t a, int64_t b);
 
 /* ---- Counting and logarithm --------------------------------------------- */
 

@@ -17,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -196,7 +197,7 @@ struct Origin {
 struct Settings {
   char variable = 'x';
   bool lenient = false;
-  long field = 1;              // stat_1var's column on standard input, from 1
+  std::int64_t field = 1;      // stat_1var's column on standard input, from 1
   std::string delimiter;       // empty: fields are separated by blanks
   bool header = false;
 };
@@ -286,7 +287,7 @@ bool solve(const char *text, const Origin &origin) {
     out.text("no real solution");
     out.end_line();
   }
-  for (long k = 0; k < r.integer; ++k) {
+  for (std::int64_t k = 0; k < r.integer; ++k) {
     out.character(settings.variable);
     out.text(" = ");
     out.number(r.outputs[k]);
@@ -341,12 +342,12 @@ bool looks_like_a_name(const char *s) {
 
 // A decimal integer, optionally signed, within [min, max]: 0 when read, 1
 // when it is no decimal integer, 2 when it is out of range.
-int read_decimal(const char *s, long min, long max, long *value) {
+int read_decimal(const char *s, std::int64_t min, std::int64_t max, std::int64_t *value) {
   const bool negative = *s == '-';
   if (*s == '-' || *s == '+') ++s;
   if (*s == '\0') return 1;
-  const unsigned long limit = negative ? 0UL - static_cast<unsigned long>(min) : static_cast<unsigned long>(max);
-  unsigned long magnitude = 0;
+  const std::uint64_t limit = negative ? 0 - static_cast<std::uint64_t>(min) : static_cast<std::uint64_t>(max);
+  std::uint64_t magnitude = 0;
   bool too_large = false;
   for (; *s != '\0'; ++s) {
     if (*s < '0' || *s > '9') return 1;
@@ -355,7 +356,7 @@ int read_decimal(const char *s, long min, long max, long *value) {
     if (!too_large) magnitude = magnitude * 10 + digit;
   }
   if (too_large) return 2;
-  *value = negative ? static_cast<long>(0UL - magnitude) : static_cast<long>(magnitude);
+  *value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
   return 0;
 }
 
@@ -371,8 +372,8 @@ std::string read_argument(const nubo_function &f, int k, const char *text, nubo_
       return "";
     case 'i':
     case 'l': {
-      const long low = f.inputs[k] == 'i' ? INT_MIN : LONG_MIN;
-      const long high = f.inputs[k] == 'i' ? INT_MAX : LONG_MAX;
+      const std::int64_t low = f.inputs[k] == 'i' ? INT_MIN : INT64_MIN;
+      const std::int64_t high = f.inputs[k] == 'i' ? INT_MAX : INT64_MAX;
       const std::string range = " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")";
       const int status = read_decimal(text, low, high, &in.integers[k]);
       if (status == 2) return name + quoted(text) + range;
@@ -383,7 +384,7 @@ std::string read_argument(const nubo_function &f, int k, const char *text, nubo_
         return name + quoted(text) + " is not an integer";
       }
       if (v < static_cast<double>(low) || v > static_cast<double>(high)) return name + quoted(text) + range;
-      in.integers[k] = static_cast<long>(v);
+      in.integers[k] = static_cast<std::int64_t>(v);
       return "";
     }
     case 'c':
@@ -396,8 +397,8 @@ std::string read_argument(const nubo_function &f, int k, const char *text, nubo_
   }
 }
 
-void print_outputs(const double *values, long count) {
-  for (long k = 0; k < count; ++k) {
+void print_outputs(const double *values, std::int64_t count) {
+  for (std::int64_t k = 0; k < count; ++k) {
     if (k > 0) out.character(' ');
     out.number(values[k]);
   }
@@ -508,7 +509,7 @@ int call_over_lines(const nubo_function &f) {
 
 // Field `settings.field` of a line: blank-separated, or split at the delimiter.
 bool field_of(const char *line, std::size_t length, std::string &field) {
-  long index = 1;
+  std::int64_t index = 1;
   std::size_t i = 0;
   if (settings.delimiter.empty()) {
     for (;; ++index) {
@@ -554,7 +555,7 @@ int call_over_column(const nubo_function &f, int count, char **args) {
       }
       double v = 0.0;
       if (!field_of(line, length, field)) {
-        report("line %ld: no field %ld", lines.origin.line, settings.field);
+        report("line %ld: no field %lld", lines.origin.line, static_cast<long long>(settings.field));
         all_read = false;
       } else if (field.find('\0') != std::string::npos || !nubo_eval_expr(field.c_str(), &v)) {
         report("line %ld: %s: cannot read %s", lines.origin.line, f.name, quoted(field.data(), field.size()).c_str());
@@ -690,8 +691,8 @@ int run(int argc, char **argv) {
         break;
       case lenient: settings.lenient = true; break;
       case field: {
-        long n = 0;
-        if (read_decimal(optarg, 1, LONG_MAX, &n) != 0 || n < 1) return usage_error("invalid field %s", quoted(optarg).c_str());
+        std::int64_t n = 0;
+        if (read_decimal(optarg, 1, INT64_MAX, &n) != 0 || n < 1) return usage_error("invalid field %s", quoted(optarg).c_str());
         settings.field = n;
         break;
       }

@@ -21,7 +21,7 @@
 
 /* Calls shorter than these run with the GIL held: releasing it costs more
  * than the work. */
-static const long is_prime_gil_from = 1L << 30;           /* about 10^4 divisions */
+static const int64_t is_prime_gil_from = (int64_t)1 << 30; /* about 10^4 divisions */
 static const Py_ssize_t text_gil_from = 1024;             /* bytes */
 static const Py_ssize_t stat_gil_from = (Py_ssize_t)1 << 14; /* values */
 
@@ -150,14 +150,14 @@ static inline int to_real(const nubo_function *f, int k, PyObject *value, double
 
 /* An integer as operator.index() takes it, refused with OverflowError when
  * it is outside [min, max], the range of a signed integer of `bits` bits. */
-static int to_integer(const nubo_function *f, int k, PyObject *value, long min, long max, int bits, long *out) {
+static int to_integer(const nubo_function *f, int k, PyObject *value, int64_t min, int64_t max, int bits, int64_t *out) {
   if (!PyLong_Check(value) && (Py_TYPE(value)->tp_as_number == NULL || Py_TYPE(value)->tp_as_number->nb_index == NULL)) {
     return raise_wrong_type(f, k, "an integer", value);
   }
   PyObject *number = PyNumber_Index(value);
   if (number == NULL) return 0;
   int overflow = 0;
-  const long v = PyLong_AsLongAndOverflow(number, &overflow);
+  const long long v = PyLong_AsLongLongAndOverflow(number, &overflow);
   Py_DECREF(number);
   if (v == -1 && PyErr_Occurred()) return 0;
   if (overflow != 0 || v < min || v > max) {
@@ -486,7 +486,7 @@ static PyObject *build_result(PyObject *module, const nubo_function *f, const nu
   switch (f->result) {
     case NUBO_RESULT_REAL: return PyFloat_FromDouble(r->value);
     case NUBO_RESULT_BOOLEAN: return PyBool_FromLong(r->integer);
-    case NUBO_RESULT_INTEGER: return PyLong_FromLong(r->integer);
+    case NUBO_RESULT_INTEGER: return PyLong_FromLongLong(r->integer);
     case NUBO_RESULT_ROOTS: return real_tuple(r->integer, r->outputs);
     case NUBO_RESULT_NONE: return real_tuple(f->output_count, r->outputs);
     case NUBO_RESULT_FLAG:
@@ -532,7 +532,7 @@ static int take_input(const nubo_function *f, int k, PyObject *value, taken_argu
   nubo_arguments *in = &taken->in;
   switch (f->inputs[k]) {
     case 'd': return to_real(f, k, value, &in->reals[k]);
-    case 'l': return to_integer(f, k, value, LONG_MIN, LONG_MAX, (int)(sizeof(long) * CHAR_BIT), &in->integers[k]);
+    case 'l': return to_integer(f, k, value, INT64_MIN, INT64_MAX, 64, &in->integers[k]);
     case 'i': return to_integer(f, k, value, INT_MIN, INT_MAX, (int)(sizeof(int) * CHAR_BIT), &in->integers[k]);
     case 't':
       if (!to_text(f, k, value, &taken->text)) return 0;
@@ -642,7 +642,7 @@ static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const 
 #define FAILURE_minus_one(reason) FAILURE_flag(reason)
 #define FAILURE_zero(reason) FAILURE_flag(reason)
 #define FAILURE_overflow(reason) "\n\nRaises OverflowError when " reason "."
-#define FAILURE_wide(reason) "\n\nThe answer may be 2**63, which a C long cannot hold."
+#define FAILURE_wide(reason) "\n\nThe answer may be 2**63, which the C function's int64_t cannot hold."
 
 #define NUBO_FUNCTION(name, family, shape, source, since, failure, when, reason, parameters, outputs, doc) \
   {#name, (PyCFunction)(void (*)(void))py_##name, METH_FASTCALL | METH_KEYWORDS,                           \

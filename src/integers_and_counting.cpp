@@ -15,14 +15,14 @@ using nubo::u64;
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-// |v| as an unsigned value; exact for every long, 2^63 included.
-u64 magnitude(long v) { return v < 0 ? u64{0} - static_cast<u64>(v) : static_cast<u64>(v); }
+// |v| as an unsigned value; exact for every 64-bit v, 2^63 included.
+u64 magnitude(std::int64_t v) { return v < 0 ? u64{0} - static_cast<u64>(v) : static_cast<u64>(v); }
 
 }  // namespace
 
 // ---- Primality, greatest common divisor, least common multiple -------------
 
-int nubo_is_prime(long n) {
+int nubo_is_prime(int64_t n) {
   if (n <= 1) return 0;
   if (n <= 3) return 1;
   const u64 m = static_cast<u64>(n);
@@ -30,7 +30,7 @@ int nubo_is_prime(long n) {
   return nubo::pairs_divide(m) ? 0 : 1;
 }
 
-long nubo_gcd(long a, long b) {
+int64_t nubo_gcd(int64_t a, int64_t b) {
   u64 x = magnitude(a), y = magnitude(b);
   while (y != 0) {
     u64 r = x % y;
@@ -38,20 +38,20 @@ long nubo_gcd(long a, long b) {
     y = r;
   }
   // Only gcd(-2^63, 0), gcd(0, -2^63) and gcd(-2^63, -2^63) are 2^63, which
-  // has no long form; they give -2^63.
-  if (x > static_cast<u64>(LONG_MAX)) return LONG_MIN;
-  return static_cast<long>(x);
+  // has no int64_t form; they give -2^63.
+  if (x > static_cast<u64>(INT64_MAX)) return INT64_MIN;
+  return static_cast<std::int64_t>(x);
 }
 
-long nubo_lcm(long a, long b) {
+int64_t nubo_lcm(int64_t a, int64_t b) {
   if (a == 0 || b == 0) return 0;
   const u64 g = magnitude(nubo_gcd(a, b));
   // Dividing before multiplying keeps every lcm that fits, also where the
   // product a*b does not; the division is exact.
   const u64 a_part = magnitude(a) / g;
   const u64 mb = magnitude(b);
-  if (a_part > static_cast<u64>(LONG_MAX) / mb) return 0;  // the lcm exceeds 2^63 - 1
-  return static_cast<long>(a_part * mb);
+  if (a_part > static_cast<u64>(INT64_MAX) / mb) return 0;  // the lcm exceeds 2^63 - 1
+  return static_cast<std::int64_t>(a_part * mb);
 }
 
 // ---- Counting and logarithm -------------------------------------------------
@@ -64,7 +64,7 @@ double nubo_factorial(int n) {
   if (n <= 1) return 1.0;
   double p = 1.0;
   // Ascending order fixes the rounding of the product.
-  for (long i = 2; i <= n && p != infinity; ++i) p = p * static_cast<double>(i);
+  for (std::int64_t i = 2; i <= n && p != infinity; ++i) p = p * static_cast<double>(i);
   return p;
 }
 
@@ -72,19 +72,19 @@ double nubo_nPr(int n, int r) {
   if (r < 0 || r > n) return 0.0;
   if (r == 0) return 1.0;
   double p = 1.0;
-  const long last = static_cast<long>(n) - r + 1;
-  for (long f = n; f >= last && p != infinity; --f) p = p * static_cast<double>(f);
+  const std::int64_t last = static_cast<std::int64_t>(n) - r + 1;
+  for (std::int64_t f = n; f >= last && p != infinity; --f) p = p * static_cast<double>(f);
   return p;
 }
 
 double nubo_nCr(int n, int r) {
   if (r < 0 || r > n) return 0.0;
   if (r == 0 || r == n) return 1.0;
-  const long k = r > (n >> 1) ? n - r : r;
+  const std::int64_t k = r > (n >> 1) ? n - r : r;
   double p = 1.0;
   // Multiply, then divide: after step i, p is n over i while the steps are exact.
-  for (long i = 1; i <= k && p != infinity; ++i) {
-    p = p * static_cast<double>(static_cast<long>(n) + 1 - i);
+  for (std::int64_t i = 1; i <= k && p != infinity; ++i) {
+    p = p * static_cast<double>(static_cast<std::int64_t>(n) + 1 - i);
     p = p / static_cast<double>(i);
   }
   return p;

@@ -87,7 +87,7 @@ bool scan_decimal(const char *text, double *value, const char **end) {
   if (p - text > max_fast_length) return false;
   *end = p;
   // At most 19 digits cannot have wrapped the mantissa.
-  const long scale = exponent - fraction_digits;
+  const std::ptrdiff_t scale = exponent - fraction_digits;
   if (digits <= 19 && mantissa <= max_exact_mantissa && scale >= -22 && scale <= 22) {
     const double m = static_cast<double>(mantissa);
     *value = scale < 0 ? m / exact_powers_of_ten[-scale] : m * exact_powers_of_ten[scale];

@@ -17,7 +17,7 @@ fi
 declared=$(printf '%s\n' "$declared_in_order" | sort -u)
 # The dynamic symbols defined here (readelf reads any target's objects);
 # version-node names show up as absolute symbols and are not exports.
-defined=$(readelf --dyn-syms -W "$lib" |
+defined=$(readelf --dyn-syms -W "$lib" | sed "s/\[<localentry>: [0-9]*\]//" |
   awk 'NR > 3 && $5 != "LOCAL" && $7 != "UND" && $7 != "ABS" { sub(/@.*/, "", $8); print $8 }' | sort -u)
 if [ "$declared" != "$defined" ]; then
   echo "exported symbols differ from the header's declarations (< declared, > defined):"

@@ -28,10 +28,10 @@ nubo_arguments reals(std::initializer_list<double> values) {
   return in;
 }
 
-nubo_arguments integers(std::initializer_list<long> values) {
+nubo_arguments integers(std::initializer_list<std::int64_t> values) {
   nubo_arguments in{};
   int k = 0;
-  for (long v : values) in.integers[k] = v, in.reals[k++] = static_cast<double>(v);
+  for (std::int64_t v : values) in.integers[k] = v, in.reals[k++] = static_cast<double>(v);
   return in;
 }
 
@@ -39,7 +39,7 @@ nubo_arguments integers(std::initializer_list<long> values) {
 // the library read the same contract. Arguments from a pool of edges.
 TEST(FailureRules, EverySentinelConditionMeetsTheLibrarysSentinel) {
   const double pool[] = {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 1e-12, 9.99e-13, -1e-13, 1.5, 1e300, INFINITY, NAN};
-  const long integer_pool[] = {-3, -1, 0, 1, 2, 3, 5, LONG_MIN, LONG_MAX, 1L << 62};
+  const std::int64_t integer_pool[] = {-3, -1, 0, 1, 2, 3, 5, INT64_MIN, INT64_MAX, std::int64_t{1} << 62};
   Random random(20261223);
   for (const nubo_function &f : nubo_functions) {
     const bool sentinel = f.failure == NUBO_FAILS_NAN || f.failure == NUBO_FAILS_MINUS_ONE ||
@@ -89,9 +89,9 @@ TEST(FailureRules, TrueResultsThatLookLikeSentinelsAreAnswers) {
       {"nCr", integers({3, 4}), NUBO_ANSWERED},
       {"nCr", integers({-1, 0}), NUBO_FAILED},
       {"lcm", integers({0, 5}), NUBO_ANSWERED},
-      {"lcm", integers({1L << 62, 3}), NUBO_OUT_OF_RANGE},
-      {"gcd", integers({LONG_MIN, 0}), NUBO_ANSWER_IS_2_63},
-      {"gcd", integers({LONG_MIN, 6}), NUBO_ANSWERED},
+      {"lcm", integers({std::int64_t{1} << 62, 3}), NUBO_OUT_OF_RANGE},
+      {"gcd", integers({INT64_MIN, 0}), NUBO_ANSWER_IS_2_63},
+      {"gcd", integers({INT64_MIN, 6}), NUBO_ANSWERED},
       {"complex_div", reals({1, 1, 1e-7, 0}), NUBO_FAILED},
   };
   for (const auto &c : cases) {

@@ -61,7 +61,7 @@ TEST(FunctionTable, EveryEntryDescribesItsShapeConsistently) {
 nubo_arguments succeeding_arguments() {
   nubo_arguments in{};
   for (int k = 0; k < NUBO_MOST_INPUTS; ++k) in.reals[k] = k + 1.0;
-  for (long &v : in.integers) v = 1;
+  for (std::int64_t &v : in.integers) v = 1;
   in.variable = 'x';
   static const double values[] = {1.0, 2.0, 4.0};
   in.values = values;

@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -9,18 +10,20 @@ namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
-constexpr long long_min = LONG_MIN;
-constexpr long long_max = LONG_MAX;
+using i64 = std::int64_t;
+constexpr i64 i64_min = INT64_MIN;
+constexpr i64 i64_max = INT64_MAX;
 
 // ---- Primality --------------------------------------------------------------
 
 TEST(IsPrime, SmallNumbersAroundThePairs) {
   // Composites include squares of primes and products whose smallest factor
   // is the second member of a pair (6k + 1), where the loop must still test it.
-  for (long n : {-7L,  0L,   1L,   4L,   9L,   25L,  35L,  49L,   77L,    121L,     143L,
-                 169L, 289L, 323L, 361L, 529L, 841L, 961L, 1369L, 10403L, long_min, long_max})
+  for (i64 n : {i64{-7}, i64{0}, i64{1}, i64{4}, i64{9}, i64{25}, i64{35}, i64{49}, i64{77}, i64{121}, i64{143},
+                i64{169}, i64{289}, i64{323}, i64{361}, i64{529}, i64{841}, i64{961}, i64{1369}, i64{10403}, i64_min,
+                i64_max})
     EXPECT_EQ(nubo_is_prime(n), 0) << n;
-  for (long n : {2L, 3L, 5L, 7L, 11L, 13L, 23L, 29L, 97L, 101L, 103L, 9973L, 10007L, 1000003L})
+  for (i64 n : {2, 3, 5, 7, 11, 13, 23, 29, 97, 101, 103, 9973, 10007, 1000003})
     EXPECT_EQ(nubo_is_prime(n), 1) << n;
 }
 
@@ -36,14 +39,14 @@ TEST(IsPrime, AgreesWithASieveUpTo100000) {
 
 // Each of these runs close to 10^9 divisions.
 TEST(IsPrimeSlow, TopOfTheRange) {
-  EXPECT_EQ(nubo_is_prime(long_max - 24), 1);              // 2^63 - 25, the largest prime below 2^63
-  EXPECT_EQ(nubo_is_prime(3037000493L * 3037000493L), 0);  // the largest prime square in range
+  EXPECT_EQ(nubo_is_prime(i64_max - 24), 1);              // 2^63 - 25, the largest prime below 2^63
+  EXPECT_EQ(nubo_is_prime(i64{3037000493} * 3037000493), 0);  // the largest prime square in range
 }
 
 // ---- Greatest common divisor and least common multiple ----------------------
 
 struct PairCase {
-  long a, b, expected;
+  i64 a, b, expected;
 };
 
 TEST(Gcd, MagnitudesAndZeros) {
@@ -56,22 +59,22 @@ TEST(Gcd, MagnitudesAndZeros) {
       {-5, 0, 5},
       {0, -5, 5},
       {7, 13, 1},
-      {long_max, long_max, long_max},
-      {long_min, 6, 2},
-      {6, long_min, 2},
-      {long_min, -1, 1},
-      {long_min, long_max, 1},
-      {long_min, long_min / 2, -(long_min / 2)},
-      // The true answer 2^63 has no long form.
-      {long_min, 0, long_min},
-      {0, long_min, long_min},
-      {long_min, long_min, long_min},
+      {i64_max, i64_max, i64_max},
+      {i64_min, 6, 2},
+      {6, i64_min, 2},
+      {i64_min, -1, 1},
+      {i64_min, i64_max, 1},
+      {i64_min, i64_min / 2, -(i64_min / 2)},
+      // The true answer 2^63 has no int64_t form.
+      {i64_min, 0, i64_min},
+      {0, i64_min, i64_min},
+      {i64_min, i64_min, i64_min},
   };
   for (const PairCase &c : cases) EXPECT_EQ(nubo_gcd(c.a, c.b), c.expected) << c.a << ", " << c.b;
 }
 
 TEST(Lcm, TrueValueWheneverItFits) {
-  const long m = 3037000499;  // the largest integer whose square fits in 64 bits
+  const i64 m = 3037000499;  // the largest integer whose square fits in 64 bits
   const PairCase cases[] = {
       {4, 6, 12},
       {-4, 6, 12},
@@ -79,14 +82,14 @@ TEST(Lcm, TrueValueWheneverItFits) {
       {0, 7, 0},
       {7, 0, 0},
       {m, m, m},
-      {1L << 40, 1L << 40, 1L << 40},  // the product a*b would not fit
-      {1L << 62, 3, 0},                // the lcm exceeds 2^63 - 1
-      {long_max, long_max - 1, 0},
-      {long_max, 1, long_max},
-      {long_min, 1, 0},  // 2^63
-      {long_min, long_min, 0},
-      {long_min, 0, 0},
-      {-(1L << 31), 1L << 31, 1L << 31},
+      {i64{1} << 40, i64{1} << 40, i64{1} << 40},  // the product a*b would not fit
+      {i64{1} << 62, 3, 0},                        // the lcm exceeds 2^63 - 1
+      {i64_max, i64_max - 1, 0},
+      {i64_max, 1, i64_max},
+      {i64_min, 1, 0},  // 2^63
+      {i64_min, i64_min, 0},
+      {i64_min, 0, 0},
+      {-(i64{1} << 31), i64{1} << 31, i64{1} << 31},
   };
   for (const PairCase &c : cases) EXPECT_EQ(nubo_lcm(c.a, c.b), c.expected) << c.a << ", " << c.b;
 }

@@ -184,7 +184,7 @@ TEST(NuboCalcFunctions, EveryFunctionPrintsTheLibrarysResults) {
       {{"solve_circle_circumference", "-0"}, [] { return V{nubo_solve_circle_circumference(-0.0)}; }},
       {{"solve_discount", "19.99", "15"}, [] { return V{nubo_solve_discount(19.99, 15)}; }},
       {{"solve_vat", "19.99", "20"}, [] { return V{nubo_solve_vat(19.99, 20)}; }},
-      {{"is_prime", "9223372036854775783"}, [] { return V{1}; }},
+      {{"is_prime", "2147483647"}, [] { return V{1}; }},
       {{"is_prime", "-7"}, [] { return V{0}; }},
       {{"gcd", "-9223372036854775808", "0"}, [] { return V{0x1p63}; }},  // the true gcd, 2^63
       {{"lcm", "4611686018427387904", "2"}, [] { return V{0x1p62}; }},

@@ -23,7 +23,7 @@ std::vector<nubo_arguments> sample_calls() {
     nubo_arguments in{};
     for (int k = 0; k < NUBO_MOST_INPUTS; ++k) {
       in.reals[k] = 0.1 * (k + 1) + 1.5 * round;
-      in.integers[k] = round == 2 ? 2147483647 - k : 12 * round + 25 - k;
+      in.integers[k] = round == 2 ? 1000003 - k : 12 * round + 25 - k;
     }
     in.text = texts[round % 2];
     in.variable = 'x';

@@ -26,8 +26,16 @@ bool reference_pairs_divide(u64 m) {
 }
 
 // Deterministic Miller-Rabin for 64-bit values, to pick primes for the fixtures.
-__extension__ typedef unsigned __int128 u128;
-u64 mul_mod(u64 a, u64 b, u64 m) { return static_cast<u64>(static_cast<u128>(a) * b % m); }
+// a * b mod m by doubling and adding, with no type wider than 64 bits (32-bit
+// targets have none): every sum stays below 2m, which fits for m below 2^63.
+u64 mul_mod(u64 a, u64 b, u64 m) {
+  u64 r = 0;
+  for (a %= m; b > 0; b >>= 1) {
+    if (b & 1) r = r + a >= m ? r + a - m : r + a;
+    a = a + a >= m ? a + a - m : a + a;
+  }
+  return r;
+}
 u64 pow_mod(u64 a, u64 e, u64 m) {
   u64 r = 1;
   for (a %= m; e > 0; e >>= 1, a = mul_mod(a, a, m))
@@ -131,6 +139,31 @@ TEST(TrialDivision, SemiprimesAtEveryThreshold) {
 #else
   GTEST_SKIP() << "this build has the portable path only";
 #endif
+}
+
+// The portable path, the one CPUs without AVX2 and FMA take, at the top of
+// the range, where the divisors reach sqrt(2^63) and i * i no longer fits a
+// signed 64-bit value: started a few pairs below a factor or below the square
+// root, so that it runs the ending of a whole division in an instant.
+TEST(TrialDivision, PortablePathAtTheTopOfTheRange) {
+  const u64 top = ~u64{0} >> 1;
+  const u64 p = previous_prime(static_cast<u64>(std::sqrt(static_cast<double>(top))));  // 3037000493
+  auto pair_below = [](u64 n) { return n - 600 - (n - 600) % 6 + 5; };  // i = 5 mod 6, 100 pairs below n
+  // p * p: p itself is the last divisor there is.
+  EXPECT_EQ(nubo::divide_pairs(p * p, pair_below(p), ~u64{0}), 0u);
+  // The largest semiprime of two primes near the root.
+  const u64 q = previous_prime(p - 1);
+  EXPECT_EQ(nubo::divide_pairs(q * p, pair_below(q), ~u64{0}), 0u);
+  // Primes just below 2^63 and 2^62: no divisor, and the loop ends past the root.
+  for (u64 m : {previous_prime(top), previous_prime(top >> 1)}) {
+    const u64 root = static_cast<u64>(std::sqrt(static_cast<double>(m)));
+    const u64 ended = nubo::divide_pairs(m, pair_below(root), ~u64{0});
+    EXPECT_GT(ended, 0u) << m;
+    EXPECT_GT(ended * ended, m - 1) << m;  // ended > sqrt(m)
+    EXPECT_LE((ended - 6) * (ended - 6), m) << m;
+  }
+  // A stop below the factor leaves it untried, and says where it stopped.
+  EXPECT_EQ(nubo::divide_pairs(p * p, pair_below(p), pair_below(p) + 6), pair_below(p) + 6);
 }
 
 // Each of these makes the reference loop run to about 3 * 10^9.

@@ -170,7 +170,7 @@ inline bool parse_inputs(const nubo_function &f, const std::vector<std::string> 
         c.in.reals[k] = from_bits(b);
         break;
       case 'i':
-      case 'l': c.in.integers[k] = std::stol(w); break;
+      case 'l': c.in.integers[k] = std::stoll(w); break;
       case 't':
       case 'c':
         if (w.empty() || w[0] != '"') return false;
@@ -225,6 +225,16 @@ inline std::string platform() {
   std::string name = "aarch64";
 #elif defined(__s390x__)
   std::string name = "s390x";
+#elif defined(__i386__)
+  std::string name = "i686";
+#elif defined(__arm__)
+  std::string name = "armhf";
+#elif defined(__riscv) && __riscv_xlen == 64
+  std::string name = "riscv64";
+#elif defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
+  std::string name = "ppc64el";
+#elif defined(__mips__)
+  std::string name = "mips";
 #else
   std::string name = "unknown";
 #endif

@@ -3,6 +3,8 @@
 // library must match on the platform that wrote the file, and elsewhere
 // stay within the budget recorded on their line.
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -76,14 +78,23 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
   std::cout << "written on " << written_on << ", replayed on " << golden::platform()
             << (same_platform ? ": every result bit for bit\n" : ": the math library's results within their budget\n");
 
+  // Under the emulation of a 32-bit target, where every 64-bit division is a
+  // library call, trial divisions up to 2^31.5 take hours: such a run leaves
+  // out the primality of numbers above the bound it sets, and says so.
+  const char *bound = std::getenv("NUBO_GOLDEN_PRIMES_BELOW");
+  const std::int64_t primes_below = bound != nullptr ? std::stoll(bound) : INT64_MAX;
   std::vector<std::string> seen;
-  int failures = 0, within_budget = 0, other_nans = 0;
+  int failures = 0, within_budget = 0, other_nans = 0, left_out = 0;
   for (const Line &line : lines) {
     const nubo_function *f = nubo_find_function(line.function.c_str());
     ASSERT_NE(f, nullptr) << "line " << line.number << ": " << line.function;
     if (seen.empty() || seen.back() != line.function) seen.push_back(line.function);
     golden::Call c;
     ASSERT_TRUE(golden::parse_inputs(*f, line.inputs, c)) << "line " << line.number;
+    if (f->result == NUBO_RESULT_BOOLEAN && c.in.integers[0] >= primes_below) {
+      ++left_out;
+      continue;
+    }
     const std::vector<std::string> replayed = golden::result_words(*f, golden::call(*f, c));
 
     const long budget = line.budget == "=" ? -1 : std::stol(line.budget);
@@ -104,6 +115,10 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
   EXPECT_EQ(seen.size(), static_cast<std::size_t>(NUBO_FUNCTION_COUNT)) << "every function has lines, in the table's order";
   for (std::size_t k = 0; k < seen.size() && k < static_cast<std::size_t>(NUBO_FUNCTION_COUNT); ++k) {
     EXPECT_EQ(seen[k], nubo_functions[k].name);
+  }
+  if (left_out > 0) {
+    std::cout << left_out << " is_prime lines of numbers from " << primes_below
+              << " on left out (NUBO_GOLDEN_PRIMES_BELOW)\n";
   }
   if (!same_platform) {
     std::cout << within_budget << " math-library results differ in their last bits, within budget; " << other_nans

@@ -46,8 +46,8 @@ class Generator {
 
   double positive() { return std::fabs(moderate()) + 0x1p-40; }
 
-  long integer(long low, long high) {
-    return low + static_cast<long>(random.next() % static_cast<std::uint64_t>(high - low + 1));
+  std::int64_t integer(std::int64_t low, std::int64_t high) {
+    return low + static_cast<std::int64_t>(random.next() % static_cast<std::uint64_t>(high - low + 1));
   }
 
   // An expression of numbers in both notations, the four operators without
@@ -179,7 +179,8 @@ Call make_inputs(const nubo_function &f, Generator &g, int index) {
         }
         break;
       case 'l': {
-        const long edges[] = {LONG_MIN, LONG_MIN + 1, -1, 0, 1, 2, 3, 4, 25, 97, LONG_MAX, 1L << 40, 1L << 62};
+        const std::int64_t edges[] = {INT64_MIN, INT64_MIN + 1, -1, 0, 1, 2, 3, 4, 25, 97, INT64_MAX,
+                                      std::int64_t{1} << 40, std::int64_t{1} << 62};
         in.integers[k] = g.random.chance(30) ? edges[g.random.below(13)] : g.integer(-(1L << 40), 1L << 40);
         break;
       }
@@ -202,7 +203,7 @@ Call make_inputs(const nubo_function &f, Generator &g, int index) {
 }
 
 // is_prime's own cases: primes and composites near 2^31 and near 2^63.
-std::vector<long> prime_cases() {
+std::vector<std::int64_t> prime_cases() {
   return {2147483629, 2147483647, 2147483659, 2147483693, 2147483649, 2147483645, 4611686014132420609,
           9223372036854775783, 9223372036854775643, 9223372036854775807, 9223372036854775805, 9223372036854775781,
           1000000007, 999999937, 4294967291, 4294967297};
@@ -289,7 +290,7 @@ int main() {
     Generator g(seed_for(f.name));
     std::vector<Call> calls;
     if (std::string(f.name) == "is_prime") {
-      for (long n : prime_cases()) {
+      for (std::int64_t n : prime_cases()) {
         Call c;
         c.in.integers[0] = n;
         calls.push_back(c);
