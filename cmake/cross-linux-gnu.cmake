@@ -28,6 +28,12 @@ elseif(NUBO_CROSS_PROCESSOR STREQUAL "powerpc64le")
   set(NUBO_QEMU_PROCESSOR ppc64le)
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${NUBO_QEMU_PROCESSOR} -L /usr/${NUBO_CROSS_TARGET})
+# An x86-64 host runs 32-bit x86 programs itself, through the target's own
+# loader; qemu-i386 (7.2) cannot start a thread in them.
+if(NUBO_CROSS_PROCESSOR MATCHES "^i.86$" AND CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/${NUBO_CROSS_TARGET}/lib/ld-linux.so.2 --library-path
+      /usr/${NUBO_CROSS_TARGET}/lib)
+endif()
 
 # GoogleTest built for the target from the sources of Debian's googletest.
 set(NUBO_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the target")

@@ -10,7 +10,19 @@
 
 #include <stdint.h>
 
-#if defined(__GNUC__)
+/* The export macro: on Windows the DLL exports each function while it is
+ * built (NUBO_BUILDING) and its users import it (NUBO_NO_DLLIMPORT links
+ * through the import library's stubs instead); elsewhere default visibility
+ * in a library that hides everything else. */
+#if defined(_WIN32)
+#if defined(NUBO_BUILDING)
+#define NUBO_API __declspec(dllexport)
+#elif defined(NUBO_NO_DLLIMPORT)
+#define NUBO_API
+#else
+#define NUBO_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
 #define NUBO_API __attribute__((visibility("default")))
 #else
 #define NUBO_API

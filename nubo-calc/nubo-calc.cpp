@@ -11,6 +11,10 @@
 // line, bytes of the input quoted as GNU tools quote file names.
 #include <getopt.h>
 #include <unistd.h>
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -39,7 +43,13 @@ constexpr int exit_usage = 2;
 // Writes all of [data, data + length) to fd, or returns the error.
 int write_all(int fd, const char *data, std::size_t length) {
   while (length > 0) {
-    const ssize_t written = ::write(fd, data, length);
+    // Windows's write takes an unsigned count: a gigabyte at a time.
+    const std::size_t chunk = length < (std::size_t{1} << 30) ? length : std::size_t{1} << 30;
+#if defined(_WIN32)
+    const ssize_t written = ::write(fd, data, static_cast<unsigned>(chunk));
+#else
+    const ssize_t written = ::write(fd, data, chunk);
+#endif
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -207,27 +217,19 @@ Settings settings;
 // ---- Standard input --------------------------------------------------------------
 
 // Each line of standard input without its line end (LF or CRLF), blank ones
-// (spaces only) skipped; a read error ends the program with its reason.
+// (spaces only) skipped, read in large blocks; a read error ends the program
+// with its reason.
 class Lines {
  public:
-  Lines() { std::setvbuf(stdin, input_buffer, _IOFBF, sizeof input_buffer); }
-  ~Lines() { std::free(line); }
-
   // The next line, or nullptr at the end of the input.
   const char *next(std::size_t &length) {
-    for (ssize_t got; (got = getline(&line, &capacity, stdin)) != -1;) {
+    while (read_line()) {
       ++origin.line;
-      std::size_t n = static_cast<std::size_t>(got);
-      if (n > 0 && line[n - 1] == '\n') line[--n] = '\0';
-      if (n > 0 && line[n - 1] == '\r') line[--n] = '\0';
-      if (is_blank(line, n)) continue;
+      std::size_t n = line.size();
+      if (n > 0 && line[n - 1] == '\r') line.resize(--n);
+      if (is_blank(line.data(), n)) continue;
       length = n;
-      return line;
-    }
-    if (std::ferror(stdin)) {
-      report("read error: %s", std::strerror(errno));
-      out.flush();
-      std::exit(exit_failed);
+      return line.c_str();
     }
     return nullptr;
   }
@@ -235,6 +237,29 @@ class Lines {
   Origin origin;
 
  private:
+  // The next line into `line`, its "\n" left out; false at the end.
+  bool read_line() {
+    line.clear();
+    for (;;) {
+      const char *newline = static_cast<const char *>(std::memchr(block + start, '\n', filled - start));
+      if (newline != nullptr) {
+        line.append(block + start, static_cast<std::size_t>(newline - (block + start)));
+        start = static_cast<std::size_t>(newline - block) + 1;
+        return true;
+      }
+      line.append(block + start, filled - start);
+      start = filled = 0;
+      const ssize_t got = ::read(0, block, sizeof block);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        report("read error: %s", std::strerror(errno));
+        std::exit(exit_failed);
+      }
+      if (got == 0) return !line.empty();  // a last line without its "\n"
+      filled = static_cast<std::size_t>(got);
+    }
+  }
+
   static bool is_blank(const char *s, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
       if (!std::isspace(static_cast<unsigned char>(s[i]))) return false;
@@ -242,12 +267,12 @@ class Lines {
     return true;
   }
 
-  static char input_buffer[1 << 16];
-  char *line = nullptr;
-  std::size_t capacity = 0;
+  static char block[1 << 16];
+  std::size_t start = 0, filled = 0;
+  std::string line;
 };
 
-char Lines::input_buffer[1 << 16];
+char Lines::block[1 << 16];
 
 // The longest text the library reads.
 constexpr std::size_t longest_text = INT_MAX;
@@ -730,6 +755,11 @@ int run(int argc, char **argv) {
 }  // namespace
 
 int main(int argc, char **argv) {
+#if defined(_WIN32)
+  // Bytes as they are: no CRLF made of a line end, none taken apart.
+  _setmode(0, _O_BINARY);
+  _setmode(1, _O_BINARY);
+#endif
   const int status = run(argc, argv);
   out.flush();
   return status;

@@ -1,7 +1,11 @@
 // Number scanning for the text scanners: exact fast paths for the common
 // forms, each giving the very bits and end position strtod gives, and strtod
 // itself for everything else.
+#if defined(_WIN32)
+#include <clocale>
+#else
 #include <langinfo.h>
+#endif
 
 #if defined(NUBO_HAVE_FAST_FLOAT)
 #include <fast_float/fast_float.h>
@@ -164,6 +168,16 @@ bool strtod_rounds_to_nearest() {
 #endif
 }
 
+// The calling thread's radix. POSIX's nl_langinfo is safe from any thread;
+// Windows keeps the locale's lconv per thread, which localeconv returns.
+const char *radix() {
+#if defined(_WIN32)
+  return std::localeconv()->decimal_point;
+#else
+  return nl_langinfo(RADIXCHAR);
+#endif
+}
+
 }  // namespace
 
 TextLocale::TextLocale()
@@ -175,7 +189,7 @@ TextLocale::TextLocale()
 #endif
       // strtod rounds by the mode fegetround reports; the fast paths round to
       // nearest, in the arithmetic's own mode.
-      fast_numbers(std::strcmp(nl_langinfo(RADIXCHAR), ".") == 0 && strtod_rounds_to_nearest() &&
+      fast_numbers(std::strcmp(radix(), ".") == 0 && strtod_rounds_to_nearest() &&
                    arithmetic_rounds_to_nearest()) {
 }
 

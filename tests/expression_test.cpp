@@ -1,6 +1,8 @@
+#if !defined(_WIN32)
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -166,11 +168,16 @@ TEST(EvalExpr, NullArgumentsAreRefusedWithoutReading) {
   EXPECT_BITS(poison(), out);
 
   // With a null output the text is not read: an unreadable page proves it.
+#if defined(_WIN32)
+  const GuardedText nothing_readable("");
+  EXPECT_EQ(nubo_eval_expr(nothing_readable.c_str() + 1, nullptr), 0);  // the guard page itself
+#else
   long page = sysconf(_SC_PAGESIZE);
   void *unreadable = mmap(nullptr, static_cast<size_t>(page), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(unreadable, MAP_FAILED);
   EXPECT_EQ(nubo_eval_expr(static_cast<const char *>(unreadable), nullptr), 0);
   munmap(unreadable, static_cast<size_t>(page));
+#endif
 }
 
 // ---- Nesting ---------------------------------------------------------------
@@ -199,6 +206,7 @@ TEST(EvalExpr, NestingBoundIs256Levels) {
   expect_value((siblings + "0").c_str(), 1000.0);
 }
 
+#if !defined(_WIN32)
 struct DeepestRun {
   bool evaluated = false;
   const unsigned char *entry = nullptr;  // the stack where the evaluation began
@@ -215,6 +223,7 @@ void *evaluate_deepest(void *run_pointer) {
   run.evaluated = ok == 2 && a == 1.0 && b == 2.0;
   return nullptr;
 }
+#endif
 
 // The deepest texts run on a stack of the test's own, filled with a pattern;
 // the bytes they changed below where the thread's function began are the
@@ -222,6 +231,9 @@ void *evaluate_deepest(void *run_pointer) {
 // smallest thread stack is 128 KiB, and ThreadSanitizer keeps its
 // thread-local data in a stack it is given.)
 TEST(EvalExpr, DeepestNestingFitsA64KiBThreadStack) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a thread on a stack of the test's own needs POSIX threads";
+#else
   const size_t limit = 64 * 1024;
   const long platform_minimum = sysconf(_SC_THREAD_STACK_MIN);
   const size_t stack_size =
@@ -244,6 +256,7 @@ TEST(EvalExpr, DeepestNestingFitsA64KiBThreadStack) {
   munmap(stack, stack_size);
   EXPECT_TRUE(run.evaluated);
   EXPECT_LE(used, limit);
+#endif
 }
 
 TEST(EvalExpr, HugeInputsNeitherRecurseNorCrash) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -55,15 +56,17 @@ void write_all(int fd, const char *data, std::size_t size) {
   }
 }
 
-// Starts nubo-calc with these arguments and standard streams (closed here
-// after the fork, in the child): its process id.
-pid_t spawn_calc(const std::vector<std::string> &args, int input, int output, int error, bool ignore_sigpipe) {
+// Starts nubo-calc with these arguments and standard streams, closing the
+// pipes' ends `others` in the child (and nothing else: an emulator keeps
+// files of its own open): its process id.
+pid_t spawn_calc(const std::vector<std::string> &args, int input, int output, int error, bool ignore_sigpipe,
+                 std::initializer_list<int> others) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   dup2(input, 0);
   dup2(output, 1);
   dup2(error, 2);
-  for (int fd = 3; fd < 256; ++fd) close(fd);
+  for (int fd : others) close(fd);
   if (ignore_sigpipe) signal(SIGPIPE, SIG_IGN);
   // A cross build runs the program through its emulator.
   std::vector<std::string> command = {NUBO_CALC_EMULATOR};
@@ -90,7 +93,8 @@ CalcRun run_calc_with(const std::vector<std::string> &args, const InputWriter &w
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
   const int input = streams.input_path != nullptr ? open(streams.input_path, O_RDONLY) : in[0];
   const int output = streams.output_path != nullptr ? open(streams.output_path, O_WRONLY) : out[1];
-  const pid_t pid = spawn_calc(args, input, output, err[1], streams.ignore_sigpipe);
+  const pid_t pid =
+      spawn_calc(args, input, output, err[1], streams.ignore_sigpipe, {in[0], in[1], out[0], out[1], err[0], err[1]});
   if (input != in[0]) close(input);
   if (output != out[1]) close(output);
   close(in[0]);
@@ -578,7 +582,7 @@ TEST(NuboCalcStreams, LineBufferedAnswersEachLineAtOnce) {
   int in[2], out[2];
   ASSERT_EQ(pipe(in), 0);
   ASSERT_EQ(pipe(out), 0);
-  const pid_t pid = spawn_calc({"--line-buffered"}, in[0], out[1], 2, false);
+  const pid_t pid = spawn_calc({"--line-buffered"}, in[0], out[1], 2, false, {in[0], in[1], out[0], out[1]});
   close(in[0]);
   close(out[1]);
   write_all(in[1], "2*3\n", 4);

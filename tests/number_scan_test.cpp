@@ -212,6 +212,9 @@ TEST(NumberScan, OtherRoundingModesAndRadixesUseStrtod) {
   _mm_setcsr(saved);
 #endif
 
+#if defined(_WIN32)
+  GTEST_SKIP() << "the radix case takes a POSIX thread locale (the comma itself is tested in locale_test.cpp)";
+#else
   locale_t comma = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
   if (comma == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale for the radix case";
   locale_t previous = uselocale(comma);
@@ -221,6 +224,7 @@ TEST(NumberScan, OtherRoundingModesAndRadixesUseStrtod) {
   }
   uselocale(previous);
   freelocale(comma);
+#endif
 }
 
 }  // namespace

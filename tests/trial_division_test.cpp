@@ -94,7 +94,8 @@ TEST(TrialDivision, AllSmallNumbers) {
 
 TEST(TrialDivision, RandomNumbersBelow2To40) {
   Random rng(40);
-  const int count = long_run() ? 2000000 : 20000;
+  // A 32-bit target divides 64-bit values in a library call: a tenth as many.
+  const int count = long_run() ? 2000000 : sizeof(void *) == 4 ? 2000 : 20000;
   for (int k = 0; k < count; ++k) {
     u64 m = rng.next() >> 24;
     if (candidate(m)) {

@@ -17,7 +17,9 @@
 #ifndef NUBO_TESTS_GOLDEN_CALLS_H
 #define NUBO_TESTS_GOLDEN_CALLS_H
 
+#if defined(__GLIBC__)
 #include <gnu/libc-version.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -238,9 +240,13 @@ inline std::string platform() {
 #else
   std::string name = "unknown";
 #endif
+#if defined(_WIN32)
+  name = "windows-" + name + " mingw-w64";  // the math library of msvcrt and mingw-w64
+#else
   name += " glibc ";
   name += gnu_get_libc_version();
-#if defined(__x86_64__)
+#endif
+#if defined(__x86_64__) && defined(__GLIBC__)
   const char *tunables = std::getenv("GLIBC_TUNABLES");
   const bool hidden = tunables != nullptr && (std::strstr(tunables, "-FMA") || std::strstr(tunables, "-AVX2"));
   const bool fma = __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2") && !hidden;

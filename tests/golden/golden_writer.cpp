@@ -181,7 +181,7 @@ Call make_inputs(const nubo_function &f, Generator &g, int index) {
       case 'l': {
         const std::int64_t edges[] = {INT64_MIN, INT64_MIN + 1, -1, 0, 1, 2, 3, 4, 25, 97, INT64_MAX,
                                       std::int64_t{1} << 40, std::int64_t{1} << 62};
-        in.integers[k] = g.random.chance(30) ? edges[g.random.below(13)] : g.integer(-(1L << 40), 1L << 40);
+        in.integers[k] = g.random.chance(30) ? edges[g.random.below(13)] : g.integer(-(std::int64_t{1} << 40), std::int64_t{1} << 40);
         break;
       }
       case 't': {
