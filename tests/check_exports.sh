@@ -1,11 +1,18 @@
 #!/bin/bash
-# Checks a built libnubo: its dynamic symbol table defines exactly the
-# functions of the interface list, which the public header declares in that
-# order; its SONAME is libnubo.so.1; it needs no shared object but libc and libm.
+# Checks a built library: it defines exactly the functions of the interface
+# list, which the public header declares in that order, and it needs nothing
+# but the C runtime.
+#   check_exports.sh LIBRARY HEADER INTERFACE_LIST [OBJDUMP]
+# An ELF libnubo.so.1 (read with readelf, for any target): its dynamic symbols,
+# its SONAME libnubo.so.1, and it needs only libc and libm. A nubo.dll (read
+# with the given mingw-w64 objdump): its export table, and it imports from no
+# DLL but those every mingw-w64 program needs, KERNEL32.dll and the C runtime
+# (msvcrt.dll, or the Universal CRT's api-ms-win-crt-*.dll).
 set -eu
 lib=$1
 header=$2
 interface=$3
+objdump=${4:-}
 status=0
 
 declared_in_order=$(grep -oE '\bnubo_[A-Za-z0-9_]+ *\(' "$header" | tr -d ' (')
@@ -15,29 +22,42 @@ if [ "$declared_in_order" != "$(cat "$interface")" ]; then
   status=1
 fi
 declared=$(printf '%s\n' "$declared_in_order" | sort -u)
-# The dynamic symbols defined here (readelf reads any target's objects);
-# version-node names show up as absolute symbols and are not exports.
-defined=$(readelf --dyn-syms -W "$lib" | sed "s/\[<localentry>: [0-9]*\]//" |
-  awk 'NR > 3 && $5 != "LOCAL" && $7 != "UND" && $7 != "ABS" { sub(/@.*/, "", $8); print $8 }' | sort -u)
+
+if [ "${lib%.dll}" != "$lib" ]; then
+  dump=$("$objdump" -p "$lib")
+  defined=$(printf '%s\n' "$dump" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+    sed -n 's/^[[:space:]]*\[ *[0-9]*\] *//p' | sort -u)
+  needed=$(printf '%s\n' "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  allowed="KERNEL32.dll msvcrt.dll api-ms-win-crt-*.dll"
+else
+  # The dynamic symbols defined here; version-node names show up as absolute
+  # symbols and are not exports, and ppc64el's readelf adds a local entry
+  # column.
+  defined=$(readelf --dyn-syms -W "$lib" | sed "s/\[<localentry>: [0-9]*\]//" |
+    awk 'NR > 3 && $5 != "LOCAL" && $7 != "UND" && $7 != "ABS" { sub(/@.*/, "", $8); print $8 }' | sort -u)
+  needed=$(readelf -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  allowed="libc.so.6 libm.so.6"
+  [ -n "${NUBO_ALLOW_SANITIZER_RUNTIME:-}" ] && allowed="$allowed libasan.so.* libubsan.so.* libtsan.so.*"
+  soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+  if [ "$soname" != "libnubo.so.1" ]; then
+    echo "SONAME is '$soname', expected libnubo.so.1"
+    status=1
+  fi
+fi
+
 if [ "$declared" != "$defined" ]; then
   echo "exported symbols differ from the header's declarations (< declared, > defined):"
   diff <(printf '%s\n' "$declared") <(printf '%s\n' "$defined") || true
   status=1
 fi
-
-soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
-if [ "$soname" != "libnubo.so.1" ]; then
-  echo "SONAME is '$soname', expected libnubo.so.1"
-  status=1
-fi
-
-for needed in $(readelf -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-  case "$needed" in
-    libc.so.6 | libm.so.6) ;;
-    libasan.so.* | libubsan.so.* | libtsan.so.*) [ -n "${NUBO_ALLOW_SANITIZER_RUNTIME:-}" ] || { echo "needs $needed"; status=1; } ;;
-    *) echo "needs $needed, beyond libc and libm"; status=1 ;;
-  esac
+for dependency in $needed; do
+  fits=no
+  for pattern in $allowed; do
+    # shellcheck disable=SC2053 -- the pattern is a glob on purpose
+    [[ $dependency == $pattern ]] && fits=yes
+  done
+  [ $fits = yes ] || { echo "needs $dependency, beyond $allowed"; status=1; }
 done
 
-[ $status -eq 0 ] && echo "exports: $(echo "$defined" | wc -l) functions; needs only libc and libm"
+[ $status -eq 0 ] && echo "exports: $(echo "$defined" | wc -l) functions; needs only $(echo $needed | tr ' ' ',')"
 exit $status
