@@ -89,6 +89,41 @@ def statistics_rows():
     row("stat_1var(list), 10^6 values", "nubo.stat_1var(values)", "sum(values)", namespace, 5, "<= 3")
 
 
+def column_rows():
+    """The elementwise forms over 10^6 rows, against NumPy's ufuncs and a C loop."""
+    if numpy is None:
+        print("(NumPy is not installed: the column rows are left out)")
+        return
+    import nubo.elementwise as ew
+    generate = numpy.random.default_rng(20261223)
+    count = 10**6
+    namespace = {"ew": ew, "numpy": numpy,
+                 "a": generate.integers(-2**40, 2**40, count), "b": generate.integers(1, 2**20, count),
+                 "x": generate.uniform(-1e3, 1e3, count), "y": generate.uniform(-1e3, 1e3, count)}
+    row("elementwise gcd, 10^6 int64 pairs", "ew.gcd(a, b)", "numpy.gcd(a, b)", namespace, 3, "<= 1.2")
+    row("elementwise solve_hypotenuse, 10^6 pairs", "ew.solve_hypotenuse(x, y)", "numpy.hypot(x, y)", namespace, 3,
+        "<= 1.2")
+    bench_dir = os.environ.get("NUBO_BENCH_DIR")
+    if bench_dir:
+        import subprocess
+        lines = subprocess.run([os.path.join(bench_dir, "bench", "nubo_bench_eval_lines"), "--write", str(count)],
+                               check=True, capture_output=True).stdout.split(b"\n")[:count]
+        loop = ctypes.CDLL(os.path.join(bench_dir, "bench", "libnubo_bench_eval_loop.so")).nubo_bench_eval_all
+        loop.restype = ctypes.c_long
+        loop.argtypes = [ctypes.POINTER(ctypes.c_char_p), ctypes.c_long, ctypes.POINTER(ctypes.c_double)]
+        namespace.update(texts=[line.decode("ascii") for line in lines], loop=loop, count=count,
+                         pointers=(ctypes.c_char_p * count)(*lines), values=(ctypes.c_double * count)())
+        row("elementwise eval_expr, 10^6 corpus texts", "ew.eval_expr(texts, errors='coerce')",
+            "loop(pointers, count, values)  # a C loop", namespace, 3, "<= 1.3")
+    else:
+        print("(set NUBO_BENCH_DIR to build/bench for the eval_expr row against a C loop)")
+    namespace["near"] = numpy.arange(2**50 + 1, 2**50 + 20001, 2, dtype=numpy.int64)
+    t_one = best("ew.is_prime(near, threads=1)", namespace, 1)
+    t_eight = best("ew.is_prime(near, threads=8)", namespace, 1)
+    print("%-44s %10.1f ns  %-34s %10.1f ns  %6.2f  %s" % ("elementwise is_prime, 10^4 values near 2^50, threads=8",
+          t_eight * 1e9, "threads=1", t_one * 1e9, t_one / t_eight, ">= 6 (speed-up)"))
+
+
 def thread_rows():
     n = 2**63 - 25
     cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
@@ -110,4 +145,5 @@ if __name__ == "__main__":
     print("%-44s %13s  %-34s %13s  %6s  %s" % ("call", "package", "reference", "", "ratio", "target"))
     scalar_rows()
     statistics_rows()
+    column_rows()
     thread_rows()

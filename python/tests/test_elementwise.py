@@ -1,0 +1,152 @@
+"""nubo.elementwise: every row the scalar function's bits, for any number of threads."""
+
+import array
+import math
+import random
+import struct
+import unittest
+
+import nubo
+import nubo.elementwise as ew
+
+try:
+    import numpy
+except ImportError:
+    numpy = None
+try:
+    import pandas
+except ImportError:
+    pandas = None
+
+
+def bits(x):
+    return struct.unpack("<Q", struct.pack("<d", x))[0]
+
+
+def scalar_row(function, args):
+    """The scalar function's answer for one row, as the columns hold it: a tuple, or None for a failure."""
+    try:
+        value = getattr(nubo, function["name"])(*args)
+    except (ValueError, OverflowError):
+        return None
+    if function["name"] == "gcd" and value == 2**63:
+        return None  # no int64 holds it
+    if function["result"] == "roots":
+        return tuple(value) + (math.nan,) * (2 - len(value))
+    if isinstance(value, tuple):
+        return value
+    return (float(value) if isinstance(value, float) else int(value),)
+
+
+def same(a, b):
+    if isinstance(a, float) or isinstance(b, float):
+        return bits(float(a)) == bits(float(b))
+    return a == b
+
+
+TEXTS = {"t": ["2*(3+4)", "(2", "1/3", "2^0.5", "x^2 - 5x + 6 = 0", "2x = 4", "x^12 = 0", "x^2 + 1 = 0", "5 = 5"]}
+
+
+class RowsAreTheScalarCalls(unittest.TestCase):
+    def columns(self, function, rows, generate):
+        columns = []
+        for kind in function["inputs"]:
+            if kind == "d":
+                pool = [0.0, -0.0, 1.0, 1e-13, 2.5, -3.0, 1e300, math.inf, math.nan, 0.1]
+                columns.append(array.array("d", (generate.choice(pool) if generate.random() < 0.5
+                                                 else generate.uniform(-50, 50) for _ in range(rows))))
+            elif kind == "i":
+                columns.append(array.array("q", (generate.randint(-3, 60) for _ in range(rows))))
+            elif kind == "l":
+                pool = [0, 1, -1, 2**62, -(2**63), 2**63 - 1, 97, 2**40 + 15]
+                columns.append(array.array("q", (generate.choice(pool) if generate.random() < 0.3
+                                                 else generate.randint(-(2**40), 2**40) for _ in range(rows))))
+            elif kind == "t":
+                columns.append([generate.choice(TEXTS["t"]) for _ in range(rows)])
+            elif kind == "c":
+                columns.append("x")
+        return columns
+
+    def test_every_function_row_by_row_and_for_any_threads(self):
+        generate = random.Random(20261223)
+        rows = 300
+        for index, function in enumerate(nubo.FUNCTIONS):
+            if "a" in function["inputs"]:
+                continue
+            elementwise = getattr(ew, function["name"])
+            columns = self.columns(function, rows, generate)
+            results, mask = elementwise(*columns, errors="coerce")
+            results = results if isinstance(results, tuple) else (results,)
+            for threads in (2, 7):
+                again, again_mask = elementwise(*columns, errors="coerce", threads=threads)
+                again = again if isinstance(again, tuple) else (again,)
+                self.assertEqual([a.tobytes() for a in again], [a.tobytes() for a in results], function["name"])
+                self.assertEqual(again_mask.tobytes(), mask.tobytes())
+            for row in range(rows):
+                args = [column if isinstance(column, str) else column[row] for column in columns]
+                expected = scalar_row(function, args)
+                with self.subTest(function=function["name"], row=row, args=args):
+                    self.assertEqual(mask[row], 1 if expected is None else 0)
+                    if expected is not None:
+                        got = tuple(result[row] for result in results)
+                        self.assertTrue(all(same(x, y) for x, y in zip(got, expected)), (got, expected))
+
+    def test_raise_names_the_first_failing_row(self):
+        with self.assertRaisesRegex(ValueError, r"log_base\(\): row 2: "):
+            ew.log_base(10, [1.0, 2.0, 0.0, -1.0], threads=3)
+        with self.assertRaisesRegex(OverflowError, r"row 1"):
+            ew.lcm([2, 2**62], 3)
+        values, mask = ew.log_base(10, [1.0, 0.0], errors="coerce")
+        self.assertEqual(list(mask), [0, 1])
+        self.assertTrue(math.isnan(values[1]))
+
+    def test_scalars_repeat_and_columns_must_match(self):
+        self.assertEqual(list(ew.solve_rectangle_area([1.0, 2.0, 3.0], 2.0)), [2.0, 4.0, 6.0])
+        self.assertEqual(list(ew.gcd(12, 18)), [6])
+        with self.assertRaises(ValueError):
+            ew.solve_rectangle_area([1.0, 2.0], [1.0, 2.0, 3.0])
+        with self.assertRaises(TypeError):
+            ew.gcd(array.array("d", [1.5]), 2)  # a float column is no integer column
+
+    def test_out_writes_into_the_callers_buffers(self):
+        out = array.array("d", [0.0] * 3)
+        self.assertIs(ew.solve_hypotenuse([3.0, 5.0, 8.0], [4.0, 12.0, 15.0], out=out), out)
+        self.assertEqual(list(out), [5.0, 13.0, 17.0])
+        re, im = array.array("d", [0.0]), array.array("d", [0.0])
+        ew.complex_mul([1.0], [2.0], 3.0, 4.0, out=(re, im))
+        self.assertEqual((re[0], im[0]), (-5.0, 10.0))
+        with self.assertRaises(ValueError):
+            ew.solve_hypotenuse([3.0], [4.0], out=array.array("f", [0.0]))
+
+    def test_texts_in_every_container(self):
+        for texts in (["1+1", "2*3"], ("1+1", "2*3"), [b"1+1", b"2*3"]):
+            self.assertEqual(list(ew.eval_expr(texts)), [2.0, 6.0])
+        root1, root2 = ew.solve_poly_eq(["2y = 4"], "y")
+        self.assertEqual(list(root1), [2.0])
+        self.assertTrue(math.isnan(root2[0]))  # a linear equation has one root
+        with self.assertRaises(ValueError):
+            ew.eval_expr(["1\0"])
+        with self.assertRaises(TypeError):
+            ew.eval_expr([1.0])
+
+    @unittest.skipIf(numpy is None, "NumPy is not installed")
+    def test_numpy_columns_with_strides_and_other_formats(self):
+        values = numpy.arange(20, dtype=numpy.float64)
+        expected = [nubo.solve_vat(v, 20) for v in values[::3]]
+        self.assertEqual(list(ew.solve_vat(values[::3], 20)), expected)
+        self.assertEqual(list(ew.solve_vat(values[::3].astype(numpy.float32), 20)),
+                         [nubo.solve_vat(float(v), 20) for v in values[::3].astype(numpy.float32)])
+        self.assertEqual(list(ew.gcd(numpy.arange(10, dtype=numpy.int32), numpy.int64(6))),
+                         [math.gcd(int(v), 6) for v in range(10)])
+        self.assertEqual(list(ew.eval_expr(numpy.array(["1+1", "2^3"]))), [2.0, 8.0])
+        self.assertIsNotNone(numpy.asarray(ew.gcd([4], [6])).base)  # a view of the array, not a copy
+
+    @unittest.skipIf(pandas is None, "pandas is not installed")
+    def test_pandas_series(self):
+        series = pandas.Series([3.0, 5.0])
+        self.assertEqual(list(ew.solve_hypotenuse(series, pandas.Series([4.0, 12.0]))), [5.0, 13.0])
+        self.assertEqual(list(ew.gcd(pandas.Series([12, 7]), 6)), [6, 1])
+
+
+if __name__ == "__main__":
+    unittest.main()
