@@ -55,12 +55,50 @@ def declaration(function):
     return "def %s(%s) -> %s: ..." % (function["name"], ", ".join(parameters), result_type(function))
 
 
+ELEMENTWISE_HEAD = '''"""Type stubs of nubo.elementwise: each function over scalars and columns."""
+
+from array import array
+from typing import Any, Literal, Optional, Sequence, SupportsFloat, SupportsIndex, Tuple, Union, overload
+
+_Real = Union[SupportsFloat, SupportsIndex, Sequence[SupportsFloat], Any]  # a scalar, a buffer, a Series
+_Integer = Union[SupportsIndex, Sequence[SupportsIndex], Any]
+_Texts = Union[str, bytes, Sequence[Union[str, bytes]], Any]
+_Mask = array
+'''
+
+ELEMENTWISE_TYPES = {"d": "_Real", "i": "_Integer", "l": "_Integer", "t": "_Texts", "c": "Union[str, bytes]"}
+
+
+def elementwise_declarations(function):
+    """Two overloads: errors='raise' gives the results, errors='coerce' the results and a mask."""
+    parameters = ["%s: %s" % (name, ELEMENTWISE_TYPES[kind])
+                  for name, kind in zip(function["parameters"], function["inputs"])]
+    if function["tail"]:
+        parameters[-1] += " = ..."
+    outputs = len(function["outputs"].split()) + (function["result"] in ("real", "integer", "boolean"))
+    results = "array" if outputs == 1 else "Tuple[%s]" % ", ".join(["array"] * outputs)
+    options = ["out: Optional[Any] = ...", "threads: int = ..."]
+    if function["result"] == "roots":
+        options.append("lenient: bool = ...")
+    head = "def %s(%s, *, " % (function["name"], ", ".join(parameters))
+    return ["@overload",
+            head + "errors: Literal['raise'] = ..., %s) -> %s: ..." % (", ".join(options), results),
+            "@overload",
+            head + "errors: Literal['coerce'], %s) -> Tuple[%s, _Mask]: ..." % (", ".join(options), results)]
+
+
 def main(package_dir):
     sys.path.insert(0, os.path.dirname(os.path.abspath(package_dir)))
     from nubo import FUNCTIONS
 
     lines = [HEAD] + [declaration(function) for function in FUNCTIONS]
     with open(os.path.join(package_dir, "__init__.pyi"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    lines = [ELEMENTWISE_HEAD]
+    for function in FUNCTIONS:
+        if "a" not in function["inputs"]:
+            lines += elementwise_declarations(function)
+    with open(os.path.join(package_dir, "elementwise.pyi"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
 
 
