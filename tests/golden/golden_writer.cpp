@@ -266,11 +266,13 @@ std::string budget(const nubo_function &f, const Call &c, const nubo_results &r)
     }
     return "=";
   }
+  // One call of the math library as it is: two libraries within 1 ulp each.
+  // The functions that round its value further say how far that carries.
   const std::string name = f.name;
-  if (name == "solve_hypotenuse" || name == "complex_mag") return std::to_string(hypot_budget);
   if (name == "solve_critical_angle" || name == "complex_arg") return std::to_string(scaled_budget);
   if (name == "log_base") return std::to_string(log_ratio_budget);
-  return std::to_string(integral_budget(c.in, r.value));
+  if (name == "poly_integral") return std::to_string(integral_budget(c.in, r.value));
+  return std::to_string(hypot_budget);
 }
 
 // Each function draws from a generator of its own, seeded by its name, so
