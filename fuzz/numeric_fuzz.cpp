@@ -1,9 +1,9 @@
-// Every numeric function on doubles, ints and longs taken from the input's
+// Every numeric function on doubles, ints and int64s taken from the input's
 // bytes (so NaNs, infinities, subnormals and the extremes are all reached).
 // Every function of the shared table whose inputs are numbers is called
 // through its adapter and checked by its result kind; the families' own
 // checks add null output pointers, chosen by the input too, and the ranges
-// of their results.
+// of the results that have one.
 #include <climits>
 #include <cmath>
 
@@ -29,10 +29,6 @@ void algebraic_and_formulas(ByteReader &in) {
   if (!solved) require(untouched(x) && untouched(y), "Cramer writes nothing on failure");
   if (solved) require(!untouched(x) && !untouched(y), "Cramer writes both on success");
 
-  (void)nubo_solve_remainder_2nd_deg(k[0], k[1], k[2], k[3]);
-  (void)nubo_solve_fractional_linear(k[0], k[1], k[2], k[3]);
-  (void)nubo_solve_radical_equation(k[0], k[1], k[2]);
-  (void)nubo_solve_parallel_resistors(k[0], k[1]);
 
   // Modes around the valid ones, and now and then any int.
   const int mode = (nulls & 0x80) ? in.take<int>() : static_cast<int>(nulls % 5) - 1;
@@ -43,17 +39,8 @@ void algebraic_and_formulas(ByteReader &in) {
   if (mode < 0 || mode > 2) require(stored == 0, "Ohm's law refuses other modes");
   const double power = nubo_solve_power(mode, k[5], k[6], k[7]);
   if (mode < 0 || mode > 2) require(bits(power) == 0, "power is +0.0 for other modes");
-
   const double angle = nubo_solve_critical_angle(k[0], k[1]);
   require(std::isnan(angle) || angle == -1.0 || (angle >= 0.0 && angle <= 90.0), "critical angle in range");
-  (void)nubo_solve_wave_speed(k[0], k[1]);
-  (void)nubo_solve_centripetal_scaling(k[0]);
-  (void)nubo_solve_hypotenuse(k[0], k[1]);
-  (void)nubo_solve_rectangle_area(k[0], k[1]);
-  (void)nubo_solve_rectangle_perimeter(k[0], k[1]);
-  (void)nubo_solve_circle_circumference(k[0]);
-  (void)nubo_solve_discount(k[0], k[1]);
-  (void)nubo_solve_vat(k[0], k[1]);
 }
 
 void integers_and_counting(ByteReader &in) {
@@ -84,8 +71,6 @@ void integers_and_counting(ByteReader &in) {
   const double c = nubo_nCr(cn, cr);
   require(p >= 0.0 && c >= 0.0, "counts are never negative nor NaN");
   if (cr < 0 || cr > cn) require(bits(p) == 0 && bits(c) == 0, "counts out of range are +0.0");
-
-  (void)nubo_log_base(in.take_double(), in.take_double());
 }
 
 void statistics(ByteReader &in) {
@@ -111,16 +96,10 @@ void vectors_polynomials_complex(ByteReader &in) {
   double k[9];
   for (double &v : k) v = in.take_double();
 
-  (void)nubo_vec3_dot(k[0], k[1], k[2], k[3], k[4], k[5]);
   double c[3] = {poison(), poison(), poison()};
   nubo_vec3_cross(maybe(&c[0], nulls, 0), maybe(&c[1], nulls, 1), maybe(&c[2], nulls, 2), k[0], k[1], k[2],
                   k[3], k[4], k[5]);
   for (double v : c) require(untouched(v) == ((nulls & 7) != 0), "cross writes all three or none");
-  (void)nubo_vec3_mag(k[0], k[1], k[2]);
-  (void)nubo_matrix_det2x2(k[0], k[1], k[2], k[3]);
-  (void)nubo_matrix_det3x3(k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7], k[8]);
-  (void)nubo_poly_derivative(k[0], k[1], k[2], k[3], k[4]);
-  (void)nubo_poly_integral(k[0], k[1], k[2], k[3], k[4], k[5]);
 
   using BinaryOp = void (*)(double *, double *, double, double, double, double);
   for (BinaryOp op : {nubo_complex_add, nubo_complex_sub, nubo_complex_mul}) {
@@ -133,7 +112,6 @@ void vectors_polynomials_complex(ByteReader &in) {
   int divided = nubo_complex_div(maybe(&re, nulls, 3), maybe(&im, nulls, 4), k[0], k[1], k[2], k[3]);
   require(divided == 0 || divided == 1, "complex_div answers 0 or 1");
   if (!divided) require(untouched(re) && untouched(im), "a refused divisor writes nothing");
-  (void)nubo_complex_mag(k[0], k[1]);
   const double arg = nubo_complex_arg(k[0], k[1]);
   require(std::isnan(arg) || (arg >= -180.0 && arg <= 180.0), "the argument lies in [-180, 180]");
 }
@@ -145,28 +123,32 @@ bool takes_numbers_only(const nubo_function &f) {
   return true;
 }
 
-// One function of the table, chosen by the input, on inputs from its bytes:
-// a flag is 0 or 1 and a call stores all its outputs or, failing, none.
-void any_function_by_its_result(ByteReader &in) {
-  const nubo_function &f = nubo_functions[in.take<std::uint8_t>() % NUBO_FUNCTION_COUNT];
-  if (!takes_numbers_only(f)) return;
-  nubo_arguments args{};
-  for (int k = 0; k < f.input_count; ++k) {
-    if (f.inputs[k] == 'd') args.reals[k] = in.take_double();
-    if (f.inputs[k] == 'i') args.integers[k] = in.take<int>();
-    if (f.inputs[k] == 'l') args.integers[k] = in.take<std::int64_t>();
-  }
-  if (f.result == NUBO_RESULT_BOOLEAN) {
-    args.integers[0] %= std::int64_t{1} << 36;  // one trial division under a millisecond
-  }
-  nubo_results r{};
-  for (double &v : r.outputs) v = poison();
-  nubo_call(&f, &args, &r);
-  const bool flagged = f.result == NUBO_RESULT_FLAG || f.result == NUBO_RESULT_BOOLEAN;
-  if (flagged) require(r.integer == 0 || r.integer == 1, "a flag is 0 or 1");
-  const bool stores = f.result == NUBO_RESULT_NONE || (f.result == NUBO_RESULT_FLAG && r.integer == 1);
-  for (int k = 0; k < NUBO_MOST_OUTPUTS; ++k) {
-    require(untouched(r.outputs[k]) != (stores && k < f.output_count), "all outputs stored, or none");
+// Every function of the table on inputs from one pool of the input's bytes
+// (an integer pool for the int and int64_t parameters): a flag is 0 or 1, and
+// a call stores all its outputs or, failing, none. The families' checks above
+// add what the shape alone does not say.
+void every_function_by_its_result(ByteReader &in) {
+  nubo_arguments pool{};
+  for (double &v : pool.reals) v = in.take_double();
+  for (std::int64_t &v : pool.integers) v = in.take<std::int64_t>();
+  for (const nubo_function &f : nubo_functions) {
+    if (!takes_numbers_only(f)) continue;
+    nubo_arguments args = pool;
+    for (int k = 0; k < f.input_count; ++k) {
+      if (f.inputs[k] == 'i') args.integers[k] = static_cast<int>(args.integers[k]);
+    }
+    if (f.result == NUBO_RESULT_BOOLEAN) {
+      args.integers[0] %= std::int64_t{1} << 36;  // one trial division under a millisecond
+    }
+    nubo_results r{};
+    for (double &v : r.outputs) v = poison();
+    nubo_call(&f, &args, &r);
+    const bool flagged = f.result == NUBO_RESULT_FLAG || f.result == NUBO_RESULT_BOOLEAN;
+    if (flagged) require(r.integer == 0 || r.integer == 1, "a flag is 0 or 1");
+    const bool stores = f.result == NUBO_RESULT_NONE || (f.result == NUBO_RESULT_FLAG && r.integer == 1);
+    for (int k = 0; k < NUBO_MOST_OUTPUTS; ++k) {
+      require(untouched(r.outputs[k]) != (stores && k < f.output_count), "all outputs stored, or none");
+    }
   }
 }
 
@@ -188,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       vectors_polynomials_complex(in);
       break;
     default:
-      any_function_by_its_result(in);
+      every_function_by_its_result(in);
       break;
   }
   return 0;

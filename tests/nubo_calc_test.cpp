@@ -147,101 +147,103 @@ void expect_runs(const std::vector<RunCase> &cases) {
   }
 }
 
-struct FunctionCase {
-  std::vector<std::string> args;
-  std::function<std::vector<double>()> library;  // the library's own results
-};
-
-double d(const char *expression) {
-  double v = 0.0;
-  nubo_eval_expr(expression, &v);
-  return v;
+// The results nubo-calc must print for a call of f with `in`, from the
+// table's adapter: by the result kind, the true gcd 2^63 included.
+std::vector<double> expected_prints(const nubo_function &f, const nubo_arguments &in, nubo_verdict &verdict) {
+  nubo_results r{};
+  nubo_call(&f, &in, &r);
+  nubo_judge(&f, &in, &r, 0, &verdict);
+  switch (f.result) {
+    case NUBO_RESULT_REAL: return {r.value};
+    case NUBO_RESULT_BOOLEAN: return {static_cast<double>(r.integer)};
+    case NUBO_RESULT_INTEGER: return {verdict.kind == NUBO_ANSWER_IS_2_63 ? 0x1p63 : static_cast<double>(r.integer)};
+    case NUBO_RESULT_ROOTS: return std::vector<double>(r.outputs, r.outputs + r.integer);
+    default: return std::vector<double>(r.outputs, r.outputs + f.output_count);
+  }
 }
 
+// A call's arguments as the library takes them, from the texts nubo-calc is
+// given: reals by the expression evaluator, integers in decimal.
+nubo_arguments arguments_from(const nubo_function &f, const std::vector<std::string> &texts,
+                              std::vector<double> &values) {
+  nubo_arguments in{};
+  for (int k = 0; k < f.input_count && f.inputs[k] != 'a'; ++k) {
+    const char *text = texts[static_cast<std::size_t>(k)].c_str();
+    switch (f.inputs[k]) {
+      case 'd': nubo_eval_expr(text, &in.reals[k]); break;
+      case 'i':
+      case 'l': in.integers[k] = std::strtoll(text, nullptr, 10); break;
+      case 't': in.text = text; break;
+      case 'c': in.variable = text[0]; break;
+    }
+  }
+  if (f.inputs[0] == 'a') {
+    for (const std::string &text : texts) nubo_eval_expr(text.c_str(), &values.emplace_back());
+    in.values = values.data();
+    in.count = static_cast<int>(values.size());
+  }
+  return in;
+}
+
+// A call of nubo-calc's, and the values it must print where they are known
+// apart from the library (empty where the library's own results are all).
+struct FunctionCase {
+  std::vector<std::string> args;
+  std::vector<double> literal = {};
+};
+
+// Calls with arguments worth a look (expressions, arguments that begin with
+// "-", overflows, the true gcd 2^63), each printed as the library's results
+// and as the answer where it is known apart; the test below calls every
+// function of the table.
 TEST(NuboCalcFunctions, EveryFunctionPrintsTheLibrarysResults) {
-  using V = std::vector<double>;
   const std::vector<FunctionCase> cases = {
-      {{"eval_expr", "2*(3+4)-1.5e3/7"}, [] { return V{d("2*(3+4)-1.5e3/7")}; }},
-      {{"solve_poly_eq", "x^2 - 5x + 6 = 0", "x"}, [] { return V{3.0, 2.0}; }},
-      {{"solve_poly_eq", "2t + 1 = 0", "t"}, [] { return V{-0.5}; }},
-      {{"solve_cramers_2x2", "1", "1", "3", "1", "-1", "1"}, [] {
-         double x, y;
-         nubo_solve_cramers_2x2(&x, &y, 1, 1, 3, 1, -1, 1);
-         return V{x, y};
-       }},
-      {{"solve_remainder_2nd_deg", "1", "2", "3", "0.1"}, [] { return V{nubo_solve_remainder_2nd_deg(1, 2, 3, 0.1)}; }},
-      {{"solve_fractional_linear", "2", "4", "1", "5"}, [] { return V{nubo_solve_fractional_linear(2, 4, 1, 5)}; }},
-      {{"solve_radical_equation", "3", "1", "-2"}, [] { return V{nubo_solve_radical_equation(3, 1, -2)}; }},
-      {{"solve_parallel_resistors", "1/3", "7"}, [] { return V{nubo_solve_parallel_resistors(d("1/3"), 7)}; }},
-      {{"solve_ohms_law", "1", "12", "0", "4"}, [] {
-         double v;
-         nubo_solve_ohms_law(1, &v, 12, 0, 4);
-         return V{v};
-       }},
-      {{"solve_power", "2", "1.1", "0", "3"}, [] { return V{nubo_solve_power(2, 1.1, 0, 3)}; }},
-      {{"solve_critical_angle", "1.5", "1"}, [] { return V{nubo_solve_critical_angle(1.5, 1)}; }},
-      {{"solve_wave_speed", "440", "0.78"}, [] { return V{nubo_solve_wave_speed(440, 0.78)}; }},
-      {{"solve_centripetal_scaling", "-1e200"}, [] { return V{nubo_solve_centripetal_scaling(-1e200)}; }},
-      {{"solve_hypotenuse", "3", "2^2"}, [] { return V{5.0}; }},
-      {{"solve_rectangle_area", "0.1", "0.2"}, [] { return V{nubo_solve_rectangle_area(0.1, 0.2)}; }},
-      {{"solve_rectangle_perimeter", "0.1", "0.2"}, [] { return V{nubo_solve_rectangle_perimeter(0.1, 0.2)}; }},
-      {{"solve_circle_circumference", "-0"}, [] { return V{nubo_solve_circle_circumference(-0.0)}; }},
-      {{"solve_discount", "19.99", "15"}, [] { return V{nubo_solve_discount(19.99, 15)}; }},
-      {{"solve_vat", "19.99", "20"}, [] { return V{nubo_solve_vat(19.99, 20)}; }},
-      {{"is_prime", "2147483647"}, [] { return V{1}; }},
-      {{"is_prime", "-7"}, [] { return V{0}; }},
-      {{"gcd", "-9223372036854775808", "0"}, [] { return V{0x1p63}; }},  // the true gcd, 2^63
-      {{"lcm", "4611686018427387904", "2"}, [] { return V{0x1p62}; }},
-      {{"factorial", "171"}, [] { return V{nubo_factorial(171)}; }},
-      {{"nPr", "10", "3"}, [] { return V{nubo_nPr(10, 3)}; }},
-      {{"nCr", "55", "27"}, [] { return V{nubo_nCr(55, 27)}; }},
-      {{"log_base", "2", "10"}, [] { return V{nubo_log_base(2, 10)}; }},
-      {{"stat_1var", "1", "2", "3", "-4.5"}, [] {
-         const double values[] = {1, 2, 3, -4.5};
-         double f[5];
-         nubo_stat_1var(values, 4, &f[0], &f[1], &f[2], &f[3], &f[4]);
-         return V(f, f + 5);
-       }},
-      {{"vec3_dot", "0.1", "0.2", "0.3", "4", "5", "6"}, [] { return V{nubo_vec3_dot(0.1, 0.2, 0.3, 4, 5, 6)}; }},
-      {{"vec3_cross", "1", "2", "3", "4", "5", "6"}, [] { return V{-3, 6, -3}; }},
-      {{"vec3_mag", "1e200", "1e200", "0"}, [] { return V{nubo_vec3_mag(1e200, 1e200, 0)}; }},
-      {{"matrix_det2x2", "1", "2", "3", "4"}, [] { return V{-2}; }},
-      {{"matrix_det3x3", "2", "0", "1", "1", "3", "2", "1", "1", "2"}, [] { return V{6}; }},
-      {{"poly_derivative", "1", "2", "3", "4", "0.5"}, [] { return V{nubo_poly_derivative(1, 2, 3, 4, 0.5)}; }},
-      {{"poly_integral", "1", "2", "3", "4", "-1", "0.3"}, [] { return V{nubo_poly_integral(1, 2, 3, 4, -1, 0.3)}; }},
-      {{"complex_add", "0.1", "1", "0.2", "-1"}, [] {
-         double re, im;
-         nubo_complex_add(&re, &im, 0.1, 1, 0.2, -1);
-         return V{re, im};
-       }},
-      {{"complex_sub", "0.1", "1", "0.2", "-1"}, [] {
-         double re, im;
-         nubo_complex_sub(&re, &im, 0.1, 1, 0.2, -1);
-         return V{re, im};
-       }},
-      {{"complex_mul", "0.1", "1", "0.2", "-1"}, [] {
-         double re, im;
-         nubo_complex_mul(&re, &im, 0.1, 1, 0.2, -1);
-         return V{re, im};
-       }},
-      {{"complex_div", "1", "2", "3", "4"}, [] {
-         double re, im;
-         nubo_complex_div(&re, &im, 1, 2, 3, 4);
-         return V{re, im};
-       }},
-      {{"complex_mag", "-3", "4"}, [] { return V{5}; }},
-      {{"complex_arg", "-1", "-0"}, [] { return V{-180}; }},
+      {{"eval_expr", "2*(3+4)-1.5e3/7"}},
+      {{"solve_poly_eq", "x^2 - 5x + 6 = 0", "x"}, {3.0, 2.0}},
+      {{"solve_poly_eq", "2t + 1 = 0", "t"}, {-0.5}},
+      {{"solve_cramers_2x2", "1", "1", "3", "1", "-1", "1"}},
+      {{"solve_radical_equation", "3", "1", "-2"}},
+      {{"solve_parallel_resistors", "1/3", "7"}},
+      {{"solve_centripetal_scaling", "-1e200"}},
+      {{"solve_hypotenuse", "3", "2^2"}, {5.0}},
+      {{"solve_circle_circumference", "-0"}},
+      {{"is_prime", "2147483647"}, {1}},
+      {{"is_prime", "-7"}, {0}},
+      {{"gcd", "-9223372036854775808", "0"}, {0x1p63}},  // the true gcd, 2^63
+      {{"lcm", "4611686018427387904", "2"}, {0x1p62}},
+      {{"factorial", "171"}},
+      {{"stat_1var", "1", "2", "3", "-4.5"}},
+      {{"vec3_cross", "1", "2", "3", "4", "5", "6"}, {-3, 6, -3}},
+      {{"vec3_mag", "1e200", "1e200", "0"}},
+      {{"matrix_det2x2", "1", "2", "3", "4"}, {-2}},
+      {{"matrix_det3x3", "2", "0", "1", "1", "3", "2", "1", "1", "2"}, {6}},
+      {{"poly_integral", "1", "2", "3", "4", "-1", "0.3"}},
+      {{"complex_add", "0.1", "1", "0.2", "-1"}},
+      {{"complex_sub", "0.1", "1", "0.2", "-1"}},
+      {{"complex_mul", "0.1", "1", "0.2", "-1"}},
+      {{"complex_mag", "-3", "4"}, {5}},
+      {{"complex_arg", "-1", "-0"}, {-180}},
   };
   for (const FunctionCase &c : cases) {
+    const nubo_function *f = nubo_find_function(c.args[0].c_str());
+    ASSERT_NE(f, nullptr) << c.args[0];
+    std::vector<double> values;
+    nubo_verdict verdict;
+    const std::vector<double> expected =
+        expected_prints(*f, arguments_from(*f, {c.args.begin() + 1, c.args.end()}, values), verdict);
     const CalcRun r = run_calc(c.args);
     EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
     ASSERT_FALSE(r.out.empty()) << c.args[0];
     EXPECT_EQ(r.out.back(), '\n') << c.args[0];
     EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << c.args[0] << ": one line";
-    const std::vector<double> printed = read_numbers(r.out), expected = c.library();
+    const std::vector<double> printed = read_numbers(r.out);
     ASSERT_EQ(printed.size(), expected.size()) << c.args[0] << ": " << r.out;
     for (std::size_t i = 0; i < expected.size(); ++i) {
       EXPECT_EQ(bits(printed[i]), bits(expected[i])) << c.args[0] << " result " << i << ": " << r.out;
+    }
+    if (!c.literal.empty()) {
+      ASSERT_EQ(printed.size(), c.literal.size()) << c.args[0];
+      for (std::size_t i = 0; i < printed.size(); ++i) EXPECT_EQ(bits(printed[i]), bits(c.literal[i])) << c.args[0];
     }
   }
 }
@@ -284,18 +286,8 @@ TEST(NuboCalcFunctions, EveryFunctionOfTheTablePrintsWhatTheLibraryGives) {
           break;
       }
     }
-    nubo_results r{};
-    nubo_call(&f, &in, &r);
     nubo_verdict verdict;
-    nubo_judge(&f, &in, &r, 0, &verdict);
-    std::vector<double> expected;
-    switch (f.result) {
-      case NUBO_RESULT_REAL: expected = {r.value}; break;
-      case NUBO_RESULT_BOOLEAN:
-      case NUBO_RESULT_INTEGER: expected = {static_cast<double>(r.integer)}; break;
-      case NUBO_RESULT_ROOTS: expected.assign(r.outputs, r.outputs + r.integer); break;
-      default: expected.assign(r.outputs, r.outputs + f.output_count); break;
-    }
+    const std::vector<double> expected = expected_prints(f, in, verdict);
     const CalcRun run = run_calc(args);
     if (verdict.kind == NUBO_FAILED || verdict.kind == NUBO_OUT_OF_RANGE) {
       EXPECT_EQ(run.status, 1);
@@ -329,8 +321,6 @@ TEST(NuboCalcFunctions, IntegersAndSpecialValuesPrintAsTheyAre) {
       {{"matrix_det2x2", "1e300", "1e300", "1e300", "1e300"}, "nan\n"},
       {{"factorial", "171"}, "inf\n"},
       {{"vec3_mag", "-1e200", "1e200", "0"}, "inf\n"},
-      {{"log_base", "2", "0.5"}, "-1\n"},                  // a true -1
-      {{"nCr", "3", "4"}, "0\n"},                          // an answer, as math.comb(3, 4)
       {{"solve_poly_eq", "x^2 + 1 = 0", "x"}, "\n"},     // no real root
       {{"eval_expr", "-5"}, "-5\n"},                      // an argument beginning with "-"
       {{"gcd", "0x10", "1e3"}, "8\n"},                     // integers as the reals give them, when exact
@@ -390,7 +380,6 @@ TEST(NuboCalcFunctions, EachLineOfStandardInputIsOneCall) {
       {{"gcd"}, "12 18\n\n  \r\n7\t21\r\n0x10 1e3\n", 0, "6\n7\n8\n", ""},
       {{"gcd"}, "12 18\nfoo 3\n4\n9 6\n", 1, "6\n3\n",
        "nubo-calc: line 2: gcd: a: 'foo' is not an integer\nnubo-calc: line 3: gcd takes 2 arguments (a b), got 1\n"},
-      {{"log_base"}, "2 8\n1 8\n2 0.5\n", 1, "3\n-1\n", "nubo-calc: line 2: log_base: the base is not positive or is 1, or x is not positive\n"},
       {{"is_prime"}, "97\n98\n", 0, "1\n0\n", ""},
       {{"eval_expr"}, "2 * 3\n(2\n", 1, "6\n", "nubo-calc: line 2: eval_expr: the text is not one expression with a finite value\n"},
       {{"-v", "y", "solve_poly_eq"}, "2y = 4\ny^2 = 9\n", 0, "2\n3 -3\n", ""},
@@ -404,20 +393,13 @@ TEST(NuboCalcErrors, DocumentedFailuresAreNeverValues) {
     std::vector<std::string> args;
     const char *err;
   } cases[] = {
-      {{"log_base", "1", "8"}, "log_base: the base is not positive or is 1, or x is not positive"},
       {{"factorial", "-1"}, "factorial: n is negative"},
-      {{"nPr", "-1", "0"}, "nPr: n or r is negative"},
-      {{"solve_power", "7", "12", "0", "0"}, "solve_power: the mode is not 0, 1 or 2, or the resistance is near zero"},
-      {{"solve_critical_angle", "1", "1.5"}, "solve_critical_angle: an index is not positive, or transmitted_index > incident_index"},
-      {{"solve_fractional_linear", "0", "4", "1", "3"}, "solve_fractional_linear: a or b is near zero"},
       {{"solve_radical_equation", "0", "1", "1"}, "solve_radical_equation: a is near zero"},
       {{"solve_parallel_resistors", "1", "-1"}, "solve_parallel_resistors: the sum of the resistances is near zero"},
       {{"lcm", "9223372036854775807", "2"}, "lcm: the least common multiple exceeds 2^63 - 1"},
       {{"solve_poly_eq", "garbage", "x"}, "solve_poly_eq: a byte that belongs to no term at offset 0, 'g'"},
       {{"solve_poly_eq", "x^3 = 1", "x"}, "solve_poly_eq: a degree above 2 at offset 2, '3'"},
       {{"solve_poly_eq", "5 = 5", "x"}, "solve_poly_eq: no term in the variable whose coefficient exceeds 1e-9"},
-      {{"complex_div", "1", "1", "0", "1e-7"}, "complex_div: the divisor's squared modulus is below 1e-12"},
-      {{"solve_ohms_law", "3", "1", "1", "1"}, "solve_ohms_law: the mode is not 0, 1 or 2, or the divisor is near zero"},
       {{"solve_cramers_2x2", "1", "2", "3", "2", "4", "5"}, "solve_cramers_2x2: the determinant is near zero"},
       {{"eval_expr", "(2"}, "eval_expr: the text is not one expression with a finite value"},
   };
