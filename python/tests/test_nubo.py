@@ -131,17 +131,20 @@ class Solvers(unittest.TestCase):
             nubo.solve_cramers_2x2(1, 2, 3, 2, 4, 5)
 
     def test_a_sentinel_under_its_documented_condition_raises(self):
-        failing = [
-            lambda: nubo.solve_fractional_linear(0, 4, 1, 5), lambda: nubo.solve_radical_equation(1e-13, 1, 2),
-            lambda: nubo.solve_critical_angle(1, 1.5), lambda: nubo.solve_critical_angle(0, math.nan),
-            lambda: nubo.solve_parallel_resistors(1, -1), lambda: nubo.solve_power(5, 12, 2, 4),
-            lambda: nubo.solve_power(2, 12, 2, 0), lambda: nubo.factorial(-1), lambda: nubo.nCr(-1, 0),
-            lambda: nubo.nPr(3, -1), lambda: nubo.log_base(1, 5), lambda: nubo.log_base(10, 0),
-            lambda: nubo.log_base(-2, 8),
-        ]
-        for call in failing:
-            with self.assertRaises(ValueError):
-                call()
+        # Arguments that meet each sentinel's documented condition, for every
+        # function of the table whose failure is a sentinel value.
+        failing = {
+            "solve_fractional_linear": [(0, 4, 1, 5)], "solve_radical_equation": [(1e-13, 1, 2)],
+            "solve_critical_angle": [(1, 1.5), (0, math.nan)], "solve_parallel_resistors": [(1, -1)],
+            "solve_power": [(5, 12, 2, 4), (2, 12, 2, 0)], "factorial": [(-1,)], "nCr": [(-1, 0)],
+            "nPr": [(3, -1)], "log_base": [(1, 5), (10, 0), (-2, 8)],
+        }
+        sentinels = {f["name"] for f in nubo.FUNCTIONS if f["failure"] in ("nan", "minus_one", "zero")}
+        self.assertEqual(set(failing), sentinels)
+        for name, calls in failing.items():
+            for args in calls:
+                with self.assertRaises(ValueError, msg="%s%r" % (name, args)):
+                    getattr(nubo, name)(*args)
 
     def test_the_same_values_as_true_results_are_answers(self):
         self.assertEqual(nubo.log_base(2, 0.5), -1.0)
