@@ -1,7 +1,7 @@
 /* The rules by which every surface tells a documented failure from an
  * answer, one definition for the Python module and nubo-calc alike:
  *
- * - nubo_verdict() judges a call by the failure its table entry names: a
+ * - nubo_judge() judges a call by the failure its table entry names: a
  *   returned flag, or a sentinel, decided from the documented condition on
  *   the arguments where the sentinel can also be a true result;
  * - nubo_read_equation() mirrors the equation scanner of nubo_solve_poly_eq

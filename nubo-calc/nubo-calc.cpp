@@ -468,23 +468,27 @@ bool print_results(const nubo_function &f, const nubo_arguments &in, const Origi
 // argument is reported and returns false too, with *usage set for the
 // command line's own.
 bool call_with(const nubo_function &f, int count, char **args, const Origin &origin, bool *usage) {
+  // A wrong argument: a wrong command line, or a failed line of standard input.
+  auto refuse = [&](const std::string &why) {
+    if (origin.line == 0) {
+      *usage = true;
+      usage_error("%s", why.c_str());
+    } else {
+      report("%s%s", origin.prefix().c_str(), why.c_str());
+    }
+    return false;
+  };
   if (count != f.input_count) {
     std::string names;
     for (int k = 0; k < f.input_count; ++k) (names += k > 0 ? " " : "") += f.parameters[k];
-    const std::string message = std::string(f.name) + " takes " + std::to_string(f.input_count) + " argument" +
-                                (f.input_count == 1 ? "" : "s") + " (" + names + "), got " + std::to_string(count);
-    if (origin.line == 0) *usage = true, usage_error("%s", message.c_str());
-    else report("%s%s", origin.prefix().c_str(), message.c_str());
-    return false;
+    return refuse(std::string(f.name) + " takes " + std::to_string(f.input_count) + " argument" +
+                  (f.input_count == 1 ? "" : "s") + " (" + names + "), got " + std::to_string(count));
   }
   nubo_arguments in{};
   in.variable = settings.variable;
   for (int k = 0; k < count; ++k) {
     const std::string why = read_argument(f, k, args[k], in);
-    if (why.empty()) continue;
-    if (origin.line == 0) *usage = true, usage_error("%s", why.c_str());
-    else report("%s%s", origin.prefix().c_str(), why.c_str());
-    return false;
+    if (!why.empty()) return refuse(why);
   }
   return print_results(f, in, origin);
 }

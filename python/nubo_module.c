@@ -29,6 +29,7 @@ static const Py_ssize_t stat_gil_from = (Py_ssize_t)1 << 14; /* values */
 
 typedef struct {
   PyObject *stats_type; /* the named tuple nubo.Stats */
+  PyObject *array_type; /* array.array, what the elementwise forms give */
   locale_t c_locale;    /* what texts are read in */
 } module_state;
 
@@ -276,6 +277,12 @@ static buffer_format read_buffer_format(const char *format) {
   return read;
 }
 
+/* Whether items of `size` bytes of this format are numbers read here. */
+static int is_readable_number(buffer_format format, Py_ssize_t size) {
+  if (format.kind == 'f') return size == 4 || size == 8;
+  return format.kind != 0 && format.kind != 'O' && (size == 1 || size == 2 || size == 4 || size == 8);
+}
+
 /* Item `at` of a buffer of `size`-byte numbers, as a double: the conversion
  * float() gives (integers beyond 2^53 rounded to nearest). */
 static double buffer_number(const char *at, buffer_format format, Py_ssize_t size) {
@@ -360,8 +367,7 @@ static int take_buffer(const nubo_function *f, PyObject *data, stat_values *take
     PyBuffer_Release(&taken->view); /* Python objects: read them as a sequence */
     return 0;
   }
-  const int sized = format.kind == 'f' ? size == 4 || size == 8 : size == 1 || size == 2 || size == 4 || size == 8;
-  if (format.kind == 0 || !sized) {
+  if (!is_readable_number(format, size)) {
     PyErr_Format(PyExc_TypeError, "%s() cannot read real numbers from a buffer of format '%.20s'", f->name,
                  view->format == NULL ? "B" : view->format);
     return -1;
@@ -743,8 +749,7 @@ static Py_ssize_t take_numeric_column(const nubo_function *f, int k, PyObject *d
   const buffer_format format = read_buffer_format(view.format);
   const int integer_kind = f->inputs[k] != 'd';
   const Py_ssize_t size = view.itemsize;
-  const int sized = format.kind == 'f' ? size == 4 || size == 8 : size == 1 || size == 2 || size == 4 || size == 8;
-  if (view.ndim != 1 || format.kind == 0 || format.kind == 'O' || !sized || (integer_kind && format.kind == 'f')) {
+  if (view.ndim != 1 || !is_readable_number(format, size) || (integer_kind && format.kind == 'f')) {
     PyErr_Format(PyExc_TypeError, "%s() argument '%s': a column must be a one-dimensional buffer of %s, not of format '%.20s' in %d dimensions",
                  f->name, f->parameters[k], integer_kind ? "integers" : "numbers", view.format == NULL ? "B" : view.format, view.ndim);
     PyBuffer_Release(&view);
@@ -1041,8 +1046,7 @@ static Py_ssize_t run_all_rows(elementwise_call *c, int threads, nubo_verdict *v
 }
 
 /* A new array of `rows` items of `typecode`, and its writable buffer. */
-static PyObject *new_array(PyObject *array_type, const char *typecode, Py_ssize_t rows, Py_ssize_t item, Py_buffer *view) {
-  (void)item;
+static PyObject *new_array(PyObject *array_type, const char *typecode, Py_ssize_t rows, Py_buffer *view) {
   PyObject *one = PyObject_CallFunction(array_type, "s(i)", typecode, 0);
   if (one == NULL) return NULL;
   PyObject *array = PySequence_Repeat(one, rows);  /* one pass of memory, by doubling copies */
@@ -1109,25 +1113,16 @@ static PyObject *py_elementwise(PyObject *module, PyObject *args) {
   if (f->result == NUBO_RESULT_INTEGER) c.output_kinds[c.output_count++] = 'q';
   if (f->result == NUBO_RESULT_BOOLEAN) c.output_kinds[c.output_count++] = 'b';
   for (int k = 0; k < f->output_count; ++k) c.output_kinds[c.output_count++] = 'd';
-  PyObject *array_type = NULL;
-  {
-    PyObject *array_module = PyImport_ImportModule("array");
-    if (array_module == NULL) goto done;
-    array_type = PyObject_GetAttrString(array_module, "array");
-    Py_DECREF(array_module);
-    if (array_type == NULL) goto done;
-  }
+  PyObject *array_type = state_of(module)->array_type;
   const int outs_given = out != Py_None;
   if (outs_given && c.output_count > 1 && (!PyTuple_Check(out) || PyTuple_GET_SIZE(out) != c.output_count)) {
     PyErr_Format(PyExc_TypeError, "%s(): out must be a tuple of %d buffers", f->name, c.output_count);
-    Py_DECREF(array_type);
     goto done;
   }
   for (int j = 0; j < c.output_count; ++j) {
     if (outs_given) {
       PyObject *given = c.output_count > 1 ? PyTuple_GET_ITEM(out, j) : out;
       if (PyObject_GetBuffer(given, &views[view_count], PyBUF_WRITABLE | PyBUF_RECORDS) != 0) {
-        Py_DECREF(array_type);
         goto done;
       }
       ++view_count;
@@ -1135,16 +1130,13 @@ static PyObject *py_elementwise(PyObject *module, PyObject *args) {
       if (v->ndim != 1 || v->shape[0] != c.rows || !output_fits(c.output_kinds[j], v)) {
         PyErr_Format(PyExc_ValueError, "%s(): out must be a writable one-dimensional buffer of %zd %s", f->name, c.rows,
                      c.output_kinds[j] == 'd' ? "doubles" : c.output_kinds[j] == 'q' ? "64-bit integers" : "bytes");
-        Py_DECREF(array_type);
         goto done;
       }
       arrays[j] = Py_NewRef(given);
     } else {
       const char *typecode = c.output_kinds[j] == 'd' ? "d" : c.output_kinds[j] == 'q' ? "q" : "b";
-      arrays[j] = new_array(array_type, typecode, c.rows, c.output_kinds[j] == 'd' || c.output_kinds[j] == 'q' ? 8 : 1,
-                            &views[view_count]);
+      arrays[j] = new_array(array_type, typecode, c.rows, &views[view_count]);
       if (arrays[j] == NULL) {
-        Py_DECREF(array_type);
         goto done;
       }
       ++view_count;
@@ -1154,14 +1146,12 @@ static PyObject *py_elementwise(PyObject *module, PyObject *args) {
   }
   PyObject *mask_array = NULL;
   if (c.coerce) {
-    mask_array = new_array(array_type, "b", c.rows, 1, &views[view_count]);
+    mask_array = new_array(array_type, "b", c.rows, &views[view_count]);
     if (mask_array == NULL) {
-      Py_DECREF(array_type);
       goto done;
     }
     c.mask = (signed char *)views[view_count++].buf;
   }
-  Py_DECREF(array_type);
   nubo_verdict verdict;
   Py_ssize_t failed;
   Py_BEGIN_ALLOW_THREADS failed = run_all_rows(&c, threads, &verdict);
@@ -1288,6 +1278,11 @@ static int nubo_exec(PyObject *module) {
     PyErr_NoMemory();
     return -1;
   }
+  PyObject *array_module = PyImport_ImportModule("array");
+  if (array_module == NULL) return -1;
+  state->array_type = PyObject_GetAttrString(array_module, "array");
+  Py_DECREF(array_module);
+  if (state->array_type == NULL) return -1;
   state->stats_type = make_stats_type();
   if (state->stats_type == NULL) return -1;
   return PyModule_AddObjectRef(module, "Stats", state->stats_type);
@@ -1296,12 +1291,14 @@ static int nubo_exec(PyObject *module) {
 static int nubo_traverse(PyObject *module, visitproc visit, void *arg) {
   module_state *state = state_of(module);
   Py_VISIT(state->stats_type);
+  Py_VISIT(state->array_type);
   return 0;
 }
 
 static int nubo_clear(PyObject *module) {
   module_state *state = state_of(module);
   Py_CLEAR(state->stats_type);
+  Py_CLEAR(state->array_type);
   return 0;
 }
 
