@@ -1,49 +1,22 @@
-/* The rules by which every surface tells a documented failure from an
- * answer, one definition for the Python module and nubo-calc alike:
- *
- * - nubo_judge() judges a call by the failure its table entry names: a
- *   returned flag, or a sentinel, decided from the documented condition on
- *   the arguments where the sentinel can also be a true result;
- * - nubo_read_equation() mirrors the equation scanner of nubo_solve_poly_eq
- *   and says whether a text reads as a person writes a sum of terms;
- * - nubo_stat_digits_lost() tells when the one-pass variance has lost its
- *   digits to cancellation.
- */
+/* The policy by which every surface tells a documented failure from an
+ * answer, one definition for the Python module and nubo-calc alike.
+ * nubo_judge() judges a call by the failure its table entry names: a
+ * returned flag; a sentinel, decided by the library's own guard where it can
+ * also be a true result; an equation text, by the library's scanner run with
+ * notes (equation_reading.h). The conditions themselves are the library's
+ * (guards.h, which the surfaces include for nubo_stat_digits_lost too). */
 #ifndef NUBO_FAILURE_RULES_H
 #define NUBO_FAILURE_RULES_H
 
 #include <stddef.h>
 
+#include "equation_reading.h"
 #include "function_table.h"
+#include "guards.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* ---- Equation texts -------------------------------------------------------- */
-
-typedef enum {
-  NUBO_READ_CLEANLY,
-  NUBO_READ_STRAY_BYTE,     /* a byte the scan steps over, or a "^" with no degree */
-  NUBO_READ_UNSIGNED_TERM,  /* a term after the first of its side, without + or - */
-  NUBO_READ_DOUBLE_SIGN,    /* a sign where the term of a sign must come */
-  NUBO_READ_DANGLING_SIGN,  /* a sign with no term after it */
-  NUBO_READ_EMPTY_SIDE,     /* a side of the "=" without a term */
-  NUBO_READ_SECOND_EQUALS,  /* a second "=" */
-  NUBO_READ_NO_EQUALS       /* no "=" at all */
-} nubo_reading_problem;
-
-typedef struct {
-  nubo_reading_problem problem; /* the first in the text, or NUBO_READ_CLEANLY */
-  size_t offset;                /* where it is, from 0; the text's length for one at the end */
-  int degree_above_two;         /* the scan stopped at a degree digit 3 to 9, at degree_offset */
-  size_t degree_offset;
-  double coef[3];               /* what the scan collects, by degree, up to where it stops */
-} nubo_equation_reading;
-
-/* Reads `equation` with the scanner's own rules (whitespace and lower case
- * by the calling thread's locale, numbers by strtod). */
-void nubo_read_equation(const char *equation, char variable, nubo_equation_reading *reading);
 
 /* What a reading problem is, in words. */
 const char *nubo_reading_problem_text(nubo_reading_problem problem);
@@ -71,13 +44,6 @@ typedef struct {
  * answer (no roots). */
 void nubo_judge(const nubo_function *f, const nubo_arguments *in, const nubo_results *out, int lenient,
                 nubo_verdict *verdict);
-
-/* ---- Statistics ----------------------------------------------------------------- */
-
-/* 1 when the variance of values[0..count-1], from the sum S and the sum of
- * squares Q that stat_1var gave, has fewer than about 8 significant digits
- * left: Q - S*S/n below Q * 2^-26 while the values are not all equal. */
-int nubo_stat_digits_lost(const double *values, int count, double sum, double sum_sq);
 
 #ifdef __cplusplus
 }

@@ -1,8 +1,10 @@
 /* The table of nubo's functions and one adapter per shape of signature. */
 #include "function_table.h"
 
+#include <stddef.h>
 #include <string.h>
 
+#include "guards.h"
 #include "nubo_shapes.h"
 
 /* ---- Adapters: one per shape, each calling through the entry's address,
@@ -10,34 +12,21 @@
 
 #define NUBO_TARGET(shape, f) ((NUBO_SHAPE_FIELD(NUBO_SHAPE_TYPE, shape))(f)->address)
 
-static void call_D_D1(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  out->value = NUBO_TARGET(D_D1, f)(in->reals[0]);
-}
-
-static void call_D_D2(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  out->value = NUBO_TARGET(D_D2, f)(in->reals[0], in->reals[1]);
-}
-
-static void call_D_D3(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  out->value = NUBO_TARGET(D_D3, f)(in->reals[0], in->reals[1], in->reals[2]);
-}
-
-static void call_D_D4(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  out->value = NUBO_TARGET(D_D4, f)(in->reals[0], in->reals[1], in->reals[2], in->reals[3]);
-}
-
-static void call_D_D5(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  out->value = NUBO_TARGET(D_D5, f)(in->reals[0], in->reals[1], in->reals[2], in->reals[3], in->reals[4]);
-}
-
-static void call_D_D6(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  const double *v = in->reals;
-  out->value = NUBO_TARGET(D_D6, f)(v[0], v[1], v[2], v[3], v[4], v[5]);
-}
-
-static void call_D_D9(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  const double *v = in->reals;
-  out->value = NUBO_TARGET(D_D9, f)(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+/* Every shape D_Dn: a double from n doubles. */
+static void call_reals(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
+  switch (f->input_count) {
+#define NUBO_REALS_CASE(n)                                       \
+  case n: out->value = NUBO_TARGET(D_D##n, f)(NUBO_REALS_##n(in)); \
+    break;
+    NUBO_REALS_CASE(1)
+    NUBO_REALS_CASE(2)
+    NUBO_REALS_CASE(3)
+    NUBO_REALS_CASE(4)
+    NUBO_REALS_CASE(5)
+    NUBO_REALS_CASE(6)
+    NUBO_REALS_CASE(9)
+#undef NUBO_REALS_CASE
+  }
 }
 
 static void call_D_I1(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
@@ -99,6 +88,39 @@ static void call_F_A_O5(const nubo_function *f, const nubo_arguments *in, nubo_r
   out->integer = NUBO_TARGET(F_A_O5, f)(in->values, in->count, &o[0], &o[1], &o[2], &o[3], &o[4]);
 }
 
+/* ---- Sentinel rules: for each function that fails by a sentinel, its
+ * guard asked with the call's inputs. */
+
+#define NUBO_RULE_none(name, shape)
+#define NUBO_RULE_flag(name, shape)
+#define NUBO_RULE_roots(name, shape)
+#define NUBO_RULE_wide(name, shape)
+#define NUBO_RULE_REFUSES(name, shape)                                           \
+  static int sentinel_fails_##name(const nubo_arguments *in) {                   \
+    return nubo_##name##_refuses(NUBO_SHAPE_FIELD(NUBO_SHAPE_ARGUMENTS, shape)(in)); \
+  }
+#define NUBO_RULE_nan NUBO_RULE_REFUSES
+#define NUBO_RULE_minus_one NUBO_RULE_REFUSES
+#define NUBO_RULE_zero NUBO_RULE_REFUSES
+/* A 0 where the true answer is not 0 is the overflow. */
+#define NUBO_RULE_overflow(name, shape)                                           \
+  static int sentinel_fails_##name(const nubo_arguments *in) {                    \
+    return !nubo_##name##_is_zero(NUBO_SHAPE_FIELD(NUBO_SHAPE_ARGUMENTS, shape)(in)); \
+  }
+
+#define NUBO_FUNCTION(name, family, shape, source, since, failure, ...) NUBO_RULE_##failure(name, shape)
+#include "nubo_functions.def"
+#undef NUBO_FUNCTION
+
+#define NUBO_RULE_ADDRESS_none(name) NULL
+#define NUBO_RULE_ADDRESS_flag(name) NULL
+#define NUBO_RULE_ADDRESS_roots(name) NULL
+#define NUBO_RULE_ADDRESS_wide(name) NULL
+#define NUBO_RULE_ADDRESS_nan(name) sentinel_fails_##name
+#define NUBO_RULE_ADDRESS_minus_one(name) sentinel_fails_##name
+#define NUBO_RULE_ADDRESS_zero(name) sentinel_fails_##name
+#define NUBO_RULE_ADDRESS_overflow(name) sentinel_fails_##name
+
 /* ---- The table ------------------------------------------------------------
  * Each address is stored as the shape's type, which header_check.cpp
  * compares with the declaration's exactly. */
@@ -106,8 +128,7 @@ static void call_F_A_O5(const nubo_function *f, const nubo_arguments *in, nubo_r
 #define NUBO_ENTRY_ADDRESS(shape, name) \
   ((nubo_any_function)(NUBO_SHAPE_FIELD(NUBO_SHAPE_TYPE, shape))nubo_##name)
 
-#define NUBO_FUNCTION(name_, family_, shape, source_, since_, failure_, when_, reason_, parameters_, outputs_, \
-                      doc_)                                                                                   \
+#define NUBO_FUNCTION(name_, family_, shape, source_, since_, failure_, reason_, parameters_, outputs_, doc_) \
   {.name = #name_,                                                                                            \
    .family = #family_,                                                                                        \
    .c_parameters = NUBO_SHAPE_FIELD(NUBO_SHAPE_C_PARAMETERS, shape),                                          \
@@ -117,15 +138,19 @@ static void call_F_A_O5(const nubo_function *f, const nubo_arguments *in, nubo_r
    .parameters = (const char *const[]){NUBO_QUOTE_EACH parameters_},                                          \
    .output_count = NUBO_SHAPE_FIELD(NUBO_SHAPE_OUTPUTS, shape),                                               \
    .outputs = outputs_,                                                                                       \
-   .tail = NUBO_SHAPE_FIELD(NUBO_SHAPE_TAIL, shape),                                                          \
+   .default_variable = NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, shape),                                  \
+   .takes_lenient = NUBO_SHAPE_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape),                                        \
    .source = NUBO_SOURCE_##source_,                                                                           \
    .since = since_,                                                                                           \
    .failure = NUBO_FAILS_##failure_,                                                                          \
-   .when = when_,                                                                                             \
    .reason = reason_,                                                                                         \
    .doc = doc_,                                                                                               \
-   .call = call_##shape,                                                                                      \
+   .call = NUBO_CALL_ADAPTER(NUBO_SHAPE_FIELD(NUBO_SHAPE_ADAPTER, shape)),                                    \
+   .sentinel_fails = NUBO_RULE_ADDRESS_##failure_(name_),                                                     \
    .address = NUBO_ENTRY_ADDRESS(shape, name_)},
+
+#define NUBO_CALL_ADAPTER(adapter) NUBO_CALL_ADAPTER_(adapter)
+#define NUBO_CALL_ADAPTER_(adapter) call_##adapter
 
 #define NUBO_SOURCE_own NUBO_SOURCE_OWN
 #define NUBO_SOURCE_math_library NUBO_SOURCE_MATH_LIBRARY

@@ -68,14 +68,17 @@ struct nubo_function {
   const char *const *parameters; /* the inputs' names */
   int output_count;
   const char *outputs; /* the outputs' names, separated by spaces */
-  const char *tail;    /* the last input's default, as Python writes it, or "" */
+  const char *default_variable; /* an equation's variable when the caller names none, or "" */
+  int takes_lenient;            /* the surfaces offer lenient= */
   nubo_source source;
   const char *since;
   nubo_failure failure;
-  const char *when;   /* the condition under which a sentinel is a failure, or "" */
   const char *reason; /* why a call failed */
   const char *doc;
   void (*call)(const nubo_function *f, const nubo_arguments *in, nubo_results *out);
+  /* For a sentinel: whether these arguments make it a failure, by the
+   * library's own guard (src/guards.h); NULL for the other failures. */
+  int (*sentinel_fails)(const nubo_arguments *in);
   nubo_any_function address;
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int length(const char *s) { return *s == '\0' ? 0 : 1 + length(s + 1); }
 
-#define NUBO_FUNCTION(name, family, shape, source, since, failure, when, reason, parameters, outputs, doc) \
+#define NUBO_FUNCTION(name, family, shape, source, since, failure, reason, parameters, outputs, doc) \
   static_assert(std::is_same_v<decltype(&nubo_##name), NUBO_SHAPE_FIELD(NUBO_SHAPE_TYPE, shape)>,        \
                 "nubo_" #name " is declared otherwise than its shape " #shape);                         \
   static_assert(NUBO_COUNT parameters == length(NUBO_SHAPE_FIELD(NUBO_SHAPE_INPUTS, shape)),             \

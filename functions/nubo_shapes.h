@@ -1,17 +1,25 @@
 /* The shapes of nubo's C signatures. Every function of nubo_functions.def
- * has one, and each surface has one adapter per shape, never one per
- * function. A shape is a tuple:
+ * has one. A shape is a tuple of plain fields:
  *
- *   (C type, C parameters, inputs, result, outputs, tail)
+ *   (C type, C parameters, inputs, result, outputs, adapter, arguments,
+ *    default variable, takes lenient)
  *
- *   C parameters  one letter per C parameter, in order: d double, i int,
- *                 l int64_t, t text, c a one-byte variable, a an array of
- *                 doubles with its count, o a double output pointer
- *   inputs        the same without the outputs: what a caller passes
- *   result        what the C function returns, a nubo_result_kind
- *   outputs       how many doubles it stores through its pointers
- *   tail          the default the surfaces give the last input, and the
- *                 options they add, as Python writes them ("" for none)
+ *   C parameters      one letter per C parameter, in order: d double, i int,
+ *                     l int64_t, t text, c a one-byte variable, a an array
+ *                     of doubles with its count, o a double output pointer
+ *   inputs            the same without the outputs: what a caller passes
+ *   result            what the C function returns, a nubo_result_kind
+ *   outputs           how many doubles it stores through its pointers
+ *   adapter           the call adapter of function_table.c: shapes that
+ *                     differ only in how many reals they take share one
+ *   arguments         NUBO_ARGUMENTS_...(in): the inputs from a
+ *                     nubo_arguments record, as the C function takes them
+ *                     (for the shapes without outputs, whose sentinels a
+ *                     guard decides)
+ *   default variable  the variable an equation is solved for when the caller
+ *                     names none, "" for the others
+ *   takes lenient     1 where the surfaces offer lenient=, to read an
+ *                     equation text as the library does instead of strictly
  *
  * The name spells the signature: D_D2 returns a double from two doubles,
  * F_OO_D4 returns a flag and stores two outputs from four doubles.
@@ -19,50 +27,84 @@
 #ifndef NUBO_SHAPES_H
 #define NUBO_SHAPES_H
 
-#define NUBO_SHAPE_D_D1 (double (*)(double), "d", "d", NUBO_RESULT_REAL, 0, "")
-#define NUBO_SHAPE_D_D2 (double (*)(double, double), "dd", "dd", NUBO_RESULT_REAL, 0, "")
-#define NUBO_SHAPE_D_D3 (double (*)(double, double, double), "ddd", "ddd", NUBO_RESULT_REAL, 0, "")
-#define NUBO_SHAPE_D_D4 (double (*)(double, double, double, double), "dddd", "dddd", NUBO_RESULT_REAL, 0, "")
-#define NUBO_SHAPE_D_D5 \
-  (double (*)(double, double, double, double, double), "ddddd", "ddddd", NUBO_RESULT_REAL, 0, "")
-#define NUBO_SHAPE_D_D6 \
-  (double (*)(double, double, double, double, double, double), "dddddd", "dddddd", NUBO_RESULT_REAL, 0, "")
+#define NUBO_SHAPE_D_D1 (double (*)(double), "d", "d", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_1, "", 0)
+#define NUBO_SHAPE_D_D2 (double (*)(double, double), "dd", "dd", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_2, "", 0)
+#define NUBO_SHAPE_D_D3 \
+  (double (*)(double, double, double), "ddd", "ddd", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_3, "", 0)
+#define NUBO_SHAPE_D_D4                                                                                 \
+  (double (*)(double, double, double, double), "dddd", "dddd", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_4, \
+   "", 0)
+#define NUBO_SHAPE_D_D5                                                                             \
+  (double (*)(double, double, double, double, double), "ddddd", "ddddd", NUBO_RESULT_REAL, 0, reals, \
+   NUBO_REALS_5, "", 0)
+#define NUBO_SHAPE_D_D6                                                                                 \
+  (double (*)(double, double, double, double, double, double), "dddddd", "dddddd", NUBO_RESULT_REAL, 0, \
+   reals, NUBO_REALS_6, "", 0)
 #define NUBO_SHAPE_D_D9                                                                                    \
   (double (*)(double, double, double, double, double, double, double, double, double), "ddddddddd", \
-   "ddddddddd", NUBO_RESULT_REAL, 0, "")
-#define NUBO_SHAPE_D_I1 (double (*)(int), "i", "i", NUBO_RESULT_REAL, 0, "")
-#define NUBO_SHAPE_D_I2 (double (*)(int, int), "ii", "ii", NUBO_RESULT_REAL, 0, "")
-#define NUBO_SHAPE_D_I_D3 (double (*)(int, double, double, double), "iddd", "iddd", NUBO_RESULT_REAL, 0, "")
-#define NUBO_SHAPE_P_L (int (*)(int64_t), "l", "l", NUBO_RESULT_BOOLEAN, 0, "")
-#define NUBO_SHAPE_L_L2 (int64_t (*)(int64_t, int64_t), "ll", "ll", NUBO_RESULT_INTEGER, 0, "")
-#define NUBO_SHAPE_T_O (int (*)(const char *, double *), "to", "t", NUBO_RESULT_FLAG, 1, "")
-#define NUBO_SHAPE_T_C_OO \
-  (int (*)(const char *, char, double *, double *), "tcoo", "tc", NUBO_RESULT_ROOTS, 2, "='x', *, lenient=False")
-#define NUBO_SHAPE_F_I_O_D3 \
-  (int (*)(int, double *, double, double, double), "ioddd", "iddd", NUBO_RESULT_FLAG, 1, "")
-#define NUBO_SHAPE_F_OO_D4 \
-  (int (*)(double *, double *, double, double, double, double), "oodddd", "dddd", NUBO_RESULT_FLAG, 2, "")
+   "ddddddddd", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_9, "", 0)
+#define NUBO_SHAPE_D_I1 (double (*)(int), "i", "i", NUBO_RESULT_REAL, 0, D_I1, NUBO_ARGUMENTS_I1, "", 0)
+#define NUBO_SHAPE_D_I2 (double (*)(int, int), "ii", "ii", NUBO_RESULT_REAL, 0, D_I2, NUBO_ARGUMENTS_I2, "", 0)
+#define NUBO_SHAPE_D_I_D3 \
+  (double (*)(int, double, double, double), "iddd", "iddd", NUBO_RESULT_REAL, 0, D_I_D3, NUBO_ARGUMENTS_I_D3, "", 0)
+#define NUBO_SHAPE_P_L (int (*)(int64_t), "l", "l", NUBO_RESULT_BOOLEAN, 0, P_L, NUBO_ARGUMENTS_L1, "", 0)
+#define NUBO_SHAPE_L_L2 \
+  (int64_t (*)(int64_t, int64_t), "ll", "ll", NUBO_RESULT_INTEGER, 0, L_L2, NUBO_ARGUMENTS_L2, "", 0)
+#define NUBO_SHAPE_T_O (int (*)(const char *, double *), "to", "t", NUBO_RESULT_FLAG, 1, T_O, NUBO_NO_ARGUMENTS, "", 0)
+#define NUBO_SHAPE_T_C_OO                                                                                       \
+  (int (*)(const char *, char, double *, double *), "tcoo", "tc", NUBO_RESULT_ROOTS, 2, T_C_OO, NUBO_NO_ARGUMENTS, \
+   "x", 1)
+#define NUBO_SHAPE_F_I_O_D3                                                                                 \
+  (int (*)(int, double *, double, double, double), "ioddd", "iddd", NUBO_RESULT_FLAG, 1, F_I_O_D3, \
+   NUBO_NO_ARGUMENTS, "", 0)
+#define NUBO_SHAPE_F_OO_D4                                                                                  \
+  (int (*)(double *, double *, double, double, double, double), "oodddd", "dddd", NUBO_RESULT_FLAG, 2, \
+   F_OO_D4, NUBO_NO_ARGUMENTS, "", 0)
 #define NUBO_SHAPE_F_OO_D6                                                                                 \
   (int (*)(double *, double *, double, double, double, double, double, double), "oodddddd", "dddddd", \
-   NUBO_RESULT_FLAG, 2, "")
-#define NUBO_SHAPE_V_OO_D4 \
-  (void (*)(double *, double *, double, double, double, double), "oodddd", "dddd", NUBO_RESULT_NONE, 2, "")
+   NUBO_RESULT_FLAG, 2, F_OO_D6, NUBO_NO_ARGUMENTS, "", 0)
+#define NUBO_SHAPE_V_OO_D4                                                                                  \
+  (void (*)(double *, double *, double, double, double, double), "oodddd", "dddd", NUBO_RESULT_NONE, 2, \
+   V_OO_D4, NUBO_NO_ARGUMENTS, "", 0)
 #define NUBO_SHAPE_V_OOO_D6                                                                                 \
   (void (*)(double *, double *, double *, double, double, double, double, double, double), "ooodddddd", \
-   "dddddd", NUBO_RESULT_NONE, 3, "")
+   "dddddd", NUBO_RESULT_NONE, 3, V_OOO_D6, NUBO_NO_ARGUMENTS, "", 0)
 #define NUBO_SHAPE_F_A_O5                                                                               \
   (int (*)(const double *, int, double *, double *, double *, double *, double *), "aooooo", "a", \
-   NUBO_RESULT_SUMMARY, 5, "")
+   NUBO_RESULT_SUMMARY, 5, F_A_O5, NUBO_NO_ARGUMENTS, "", 0)
+
+/* The inputs of a record as a shape's C function takes them. */
+#define NUBO_REALS_1(in) (in)->reals[0]
+#define NUBO_REALS_2(in) NUBO_REALS_1(in), (in)->reals[1]
+#define NUBO_REALS_3(in) NUBO_REALS_2(in), (in)->reals[2]
+#define NUBO_REALS_4(in) NUBO_REALS_3(in), (in)->reals[3]
+#define NUBO_REALS_5(in) NUBO_REALS_4(in), (in)->reals[4]
+#define NUBO_REALS_6(in) NUBO_REALS_5(in), (in)->reals[5]
+#define NUBO_REALS_9(in) NUBO_REALS_6(in), (in)->reals[6], (in)->reals[7], (in)->reals[8]
+#define NUBO_ARGUMENTS_I1(in) (int)(in)->integers[0]
+#define NUBO_ARGUMENTS_I2(in) NUBO_ARGUMENTS_I1(in), (int)(in)->integers[1]
+#define NUBO_ARGUMENTS_I_D3(in) NUBO_ARGUMENTS_I1(in), (in)->reals[1], (in)->reals[2], (in)->reals[3]
+#define NUBO_ARGUMENTS_L1(in) (in)->integers[0]
+#define NUBO_ARGUMENTS_L2(in) NUBO_ARGUMENTS_L1(in), (in)->integers[1]
+/* NUBO_NO_ARGUMENTS is left undefined: a shape with outputs reports its
+ * failure by its result, and a guard named for it does not compile. */
 
 /* One field of a shape: NUBO_SHAPE_FIELD(NUBO_SHAPE_TYPE, D_D2). */
 #define NUBO_SHAPE_FIELD(field, shape) NUBO_SHAPE_APPLY(field, NUBO_SHAPE_##shape)
 #define NUBO_SHAPE_APPLY(macro, tuple) macro tuple
-#define NUBO_SHAPE_TYPE(type, c_parameters, inputs, result, outputs, tail) type
-#define NUBO_SHAPE_C_PARAMETERS(type, c_parameters, inputs, result, outputs, tail) c_parameters
-#define NUBO_SHAPE_INPUTS(type, c_parameters, inputs, result, outputs, tail) inputs
-#define NUBO_SHAPE_RESULT(type, c_parameters, inputs, result, outputs, tail) result
-#define NUBO_SHAPE_OUTPUTS(type, c_parameters, inputs, result, outputs, tail) outputs
-#define NUBO_SHAPE_TAIL(type, c_parameters, inputs, result, outputs, tail) tail
+#define NUBO_SHAPE_TYPE(type, ...) type
+#define NUBO_SHAPE_C_PARAMETERS(type, c_parameters, ...) c_parameters
+#define NUBO_SHAPE_INPUTS(type, c_parameters, inputs, ...) inputs
+#define NUBO_SHAPE_RESULT(type, c_parameters, inputs, result, ...) result
+#define NUBO_SHAPE_OUTPUTS(type, c_parameters, inputs, result, outputs, ...) outputs
+#define NUBO_SHAPE_ADAPTER(type, c_parameters, inputs, result, outputs, adapter, ...) adapter
+#define NUBO_SHAPE_ARGUMENTS(type, c_parameters, inputs, result, outputs, adapter, arguments, ...) arguments
+#define NUBO_SHAPE_DEFAULT_VARIABLE(type, c_parameters, inputs, result, outputs, adapter, arguments, variable, \
+                                    lenient)                                                                \
+  variable
+#define NUBO_SHAPE_TAKES_LENIENT(type, c_parameters, inputs, result, outputs, adapter, arguments, variable, \
+                                 lenient)                                                                \
+  lenient
 
 /* The parameters of an entry, (a, b, c), as the strings "a", "b", "c" and
  * as the one string "a, b, c"; at most nine. */

@@ -205,7 +205,7 @@ struct Origin {
 // ---- Settings -------------------------------------------------------------------
 
 struct Settings {
-  char variable = 'x';
+  char variable = nubo_functions[NUBO_INDEX_solve_poly_eq].default_variable[0];
   bool lenient = false;
   std::int64_t field = 1;      // stat_1var's column on standard input, from 1
   std::string delimiter;       // empty: fields are separated by blanks

@@ -557,7 +557,7 @@ static int take_input(const nubo_function *f, int k, PyObject *value, taken_argu
       return 1;
     case 'c':
       if (value == NULL) {
-        in->variable = f->tail[2]; /* the tail begins ='x' */
+        in->variable = f->default_variable[0];
         return 1;
       }
       return to_variable(f, k, value, &in->variable);
@@ -593,8 +593,8 @@ static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const 
   PyObject *sorted[NUBO_MOST_INPUTS];
   PyObject *lenient_value = NULL;
   if (kwnames != NULL || nargs != f->input_count) {
-    const Py_ssize_t required = f->input_count - (f->tail[0] != '\0');
-    const char *option = f->failure == NUBO_FAILS_ROOTS ? "lenient" : NULL;
+    const Py_ssize_t required = f->input_count - (f->default_variable[0] != '\0');
+    const char *option = f->takes_lenient ? "lenient" : NULL;
     if (!take_arguments_slowly(f->name, f->parameters, required, f->input_count, args, nargs, kwnames, option,
                                &lenient_value, sorted)) {
       return NULL;
@@ -1206,10 +1206,23 @@ done:
 #define FAILURE_overflow(reason) "\n\nRaises OverflowError when " reason "."
 #define FAILURE_wide(reason) "\n\nThe answer may be 2**63, which the C function's int64_t cannot hold."
 
-#define NUBO_FUNCTION(name, family, shape, source, since, failure, when, reason, parameters, outputs, doc) \
-  {#name, (PyCFunction)(void (*)(void))py_##name, METH_FASTCALL | METH_KEYWORDS,                           \
-   #name "($module, " NUBO_QUOTE_ALL parameters NUBO_SHAPE_FIELD(NUBO_SHAPE_TAIL, shape) ")\n--\n\n" doc    \
-       FAILURE_##failure(reason)},
+/* The text signature, "name($module, a, b='x', *, lenient=False)", from the
+ * shape's default variable and whether it takes lenient: each combination is
+ * a constant, and the compiler keeps the one that holds. */
+#define DOCSTRING(name, parameters, shape, rest)                                                               \
+  (sizeof(NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, shape)) > 1                                          \
+       ? (NUBO_SHAPE_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape)                                                  \
+              ? #name "($module, " NUBO_QUOTE_ALL parameters "='" NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, \
+                                                                                    shape) "', *, lenient=False)\n--\n\n" rest \
+              : #name "($module, " NUBO_QUOTE_ALL parameters "='" NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, \
+                                                                                    shape) "')\n--\n\n" rest)       \
+       : (NUBO_SHAPE_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape)                                                  \
+              ? #name "($module, " NUBO_QUOTE_ALL parameters ", *, lenient=False)\n--\n\n" rest                 \
+              : #name "($module, " NUBO_QUOTE_ALL parameters ")\n--\n\n" rest))
+
+#define NUBO_FUNCTION(name, family, shape, source, since, failure, reason, parameters, outputs, doc) \
+  {#name, (PyCFunction)(void (*)(void))py_##name, METH_FASTCALL | METH_KEYWORDS,                     \
+   DOCSTRING(name, parameters, shape, doc FAILURE_##failure(reason))},
 
 static PyMethodDef nubo_methods[] = {
 #include "nubo_functions.def"
@@ -1254,11 +1267,12 @@ static PyObject *describe_functions(void) {
       else PyTuple_SET_ITEM(parameters, k, name);
     }
     PyObject *entry = parameters == NULL ? NULL
-        : Py_BuildValue("{s:s,s:s,s:s,s:s,s:N,s:s,s:s,s:s,s:s,s:s,s:s,s:s,s:s,s:s}", "name", f->name,
+        : Py_BuildValue("{s:s,s:s,s:s,s:s,s:N,s:s,s:s,s:O,s:s,s:s,s:s,s:s,s:s,s:s}", "name", f->name,
                         "family", f->family, "c_parameters", f->c_parameters, "inputs", f->inputs,
-                        "parameters", parameters, "outputs", f->outputs, "tail", f->tail,
-                        "result", results[f->result], "source", sources[f->source], "since", f->since,
-                        "failure", failures[f->failure], "when", f->when, "reason", f->reason, "doc", f->doc);
+                        "parameters", parameters, "outputs", f->outputs, "default_variable", f->default_variable,
+                        "lenient", f->takes_lenient ? Py_True : Py_False, "result", results[f->result],
+                        "source", sources[f->source], "since", f->since, "failure", failures[f->failure],
+                        "reason", f->reason, "doc", f->doc);
     if (entry == NULL) Py_CLEAR(table);
     else PyTuple_SET_ITEM(table, i, entry);
   }

@@ -48,9 +48,9 @@ def result_type(function):
 def declaration(function):
     parameters = ["%s: %s" % (name, PARAMETER_TYPES[kind])
                   for name, kind in zip(function["parameters"], function["inputs"])]
-    if function["tail"]:
+    if function["default_variable"]:
         parameters[-1] += " = ..."
-    if "lenient" in function["tail"]:
+    if function["lenient"]:
         parameters += ["*", "lenient: bool = ..."]
     return "def %s(%s) -> %s: ..." % (function["name"], ", ".join(parameters), result_type(function))
 
@@ -73,12 +73,12 @@ def elementwise_declarations(function):
     """Two overloads: errors='raise' gives the results, errors='coerce' the results and a mask."""
     parameters = ["%s: %s" % (name, ELEMENTWISE_TYPES[kind])
                   for name, kind in zip(function["parameters"], function["inputs"])]
-    if function["tail"]:
+    if function["default_variable"]:
         parameters[-1] += " = ..."
     outputs = len(function["outputs"].split()) + (function["result"] in ("real", "integer", "boolean"))
     results = "array" if outputs == 1 else "Tuple[%s]" % ", ".join(["array"] * outputs)
     options = ["out: Optional[Any] = ...", "threads: int = ..."]
-    if function["result"] == "roots":
+    if function["lenient"]:
         options.append("lenient: bool = ...")
     head = "def %s(%s, *, " % (function["name"], ", ".join(parameters))
     return ["@overload",

@@ -6,8 +6,6 @@
 
 #include "math_tools.h"
 
-using nubo::is_near_zero;
-
 namespace {
 
 // The answer of an equation without a unique solution: the positive quiet
@@ -25,7 +23,7 @@ int nubo_solve_cramers_2x2(double *out_x, double *out_y, double a1, double b1, d
                            double b2, double c2) {
   if (out_x == nullptr || out_y == nullptr) return 0;
   double det = (a1 * b2) - (a2 * b1);
-  if (is_near_zero(det)) return 0;
+  if (nubo_is_near_zero(det)) return 0;
   // Each numerator is formed whole before its one division.
   double x = ((b2 * c1) - (b1 * c2)) / det;
   double y = ((a1 * c2) - (a2 * c1)) / det;
@@ -39,13 +37,12 @@ double nubo_solve_remainder_2nd_deg(double a, double b, double c, double r) {
 }
 
 double nubo_solve_fractional_linear(double a, double b, double c, double d) {
-  if (is_near_zero(a)) return no_solution;
-  if (is_near_zero(b)) return no_solution;
+  if (nubo_solve_fractional_linear_refuses(a, b, c, d)) return no_solution;
   return ((d - c) * b) / a;
 }
 
 double nubo_solve_radical_equation(double a, double b, double c) {
-  if (is_near_zero(a)) return no_solution;
+  if (nubo_solve_radical_equation_refuses(a, b, c)) return no_solution;
   // Squaring both sides: the sign of c is lost and the root is not checked.
   return ((c * c) - b) / a;
 }
@@ -53,52 +50,34 @@ double nubo_solve_radical_equation(double a, double b, double c) {
 // ---- Applied formulas -------------------------------------------------------
 
 double nubo_solve_parallel_resistors(double r1, double r2) {
-  double sum = r1 + r2;
-  if (is_near_zero(sum)) return 0.0;
-  return (r1 * r2) / sum;
+  if (nubo_solve_parallel_resistors_refuses(r1, r2)) return 0.0;
+  return (r1 * r2) / (r1 + r2);
 }
 
 int nubo_solve_ohms_law(int mode, double *out_value, double voltage, double current, double resistance) {
   if (out_value == nullptr) return 0;
+  if (nubo_solve_ohms_law_refuses(mode, voltage, current, resistance)) return 0;
   double value;
-  switch (mode) {
-    case 0:
-      value = current * resistance;
-      break;
-    case 1:
-      if (is_near_zero(resistance)) return 0;
-      value = voltage / resistance;
-      break;
-    case 2:
-      if (is_near_zero(current)) return 0;
-      value = voltage / current;
-      break;
-    default:
-      return 0;
+  if (mode == 0) {
+    value = current * resistance;
+  } else if (mode == 1) {
+    value = voltage / resistance;
+  } else {
+    value = voltage / current;
   }
   nubo::store_outputs(out_value, value);
   return 1;
 }
 
 double nubo_solve_power(int mode, double voltage, double current, double resistance) {
-  switch (mode) {
-    case 0:
-      return voltage * current;
-    case 1:
-      return (current * current) * resistance;
-    case 2:
-      if (is_near_zero(resistance)) return 0.0;
-      return (voltage * voltage) / resistance;
-    default:
-      return 0.0;
-  }
+  if (nubo_solve_power_refuses(mode, voltage, current, resistance)) return 0.0;
+  if (mode == 0) return voltage * current;
+  if (mode == 1) return (current * current) * resistance;
+  return (voltage * voltage) / resistance;
 }
 
 double nubo_solve_critical_angle(double incident_index, double transmitted_index) {
-  // Ordered tests: a NaN index passes them and gives a NaN angle.
-  if (incident_index <= 0.0) return -1.0;
-  if (transmitted_index <= 0.0) return -1.0;
-  if (transmitted_index > incident_index) return -1.0;
+  if (nubo_solve_critical_angle_refuses(incident_index, transmitted_index)) return -1.0;
   return std::asin(transmitted_index / incident_index) * nubo::rad_to_deg;
 }
 

@@ -22,7 +22,7 @@ int nubo_complex_div(double *out_re, double *out_im, double a_re, double a_im, d
   // The guard is on the squared modulus itself, so a divisor whose modulus
   // is below about 1e-6 is refused; a NaN passes.
   const double squared_modulus = (b_re * b_re) + (b_im * b_im);
-  if (nubo::is_near_zero(squared_modulus)) return 0;
+  if (nubo_is_near_zero(squared_modulus)) return 0;
   const double re = ((a_re * b_re) + (a_im * b_im)) / squared_modulus;
   const double im = ((a_im * b_re) - (a_re * b_im)) / squared_modulus;
   nubo::store_present_outputs(out_re, re, out_im, im);

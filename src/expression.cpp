@@ -56,7 +56,7 @@ class ExprParser {
         consume();
         double divisor = parse_factor();
         if (error) break;
-        if (nubo::is_near_zero(divisor)) return fail();
+        if (nubo_is_near_zero(divisor)) return fail();
         value = value / divisor;
       } else {
         break;

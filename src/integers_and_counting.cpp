@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "guards.h"
 #include "nubo.h"
 #include "trial_division.h"
 
@@ -44,7 +45,7 @@ int64_t nubo_gcd(int64_t a, int64_t b) {
 }
 
 int64_t nubo_lcm(int64_t a, int64_t b) {
-  if (a == 0 || b == 0) return 0;
+  if (nubo_lcm_is_zero(a, b)) return 0;
   const u64 g = magnitude(nubo_gcd(a, b));
   // Dividing before multiplying keeps every lcm that fits, also where the
   // product a*b does not; the division is exact.
@@ -60,7 +61,7 @@ int64_t nubo_lcm(int64_t a, int64_t b) {
 // near INT_MAX overflows.
 
 double nubo_factorial(int n) {
-  if (n < 0) return -1.0;
+  if (nubo_factorial_refuses(n)) return -1.0;
   if (n <= 1) return 1.0;
   double p = 1.0;
   // Ascending order fixes the rounding of the product.
@@ -69,7 +70,8 @@ double nubo_factorial(int n) {
 }
 
 double nubo_nPr(int n, int r) {
-  if (r < 0 || r > n) return 0.0;
+  if (nubo_nPr_refuses(n, r)) return 0.0;
+  if (r > n) return 0.0;
   if (r == 0) return 1.0;
   double p = 1.0;
   const std::int64_t last = static_cast<std::int64_t>(n) - r + 1;
@@ -78,7 +80,8 @@ double nubo_nPr(int n, int r) {
 }
 
 double nubo_nCr(int n, int r) {
-  if (r < 0 || r > n) return 0.0;
+  if (nubo_nCr_refuses(n, r)) return 0.0;
+  if (r > n) return 0.0;
   if (r == 0 || r == n) return 1.0;
   const std::int64_t k = r > (n >> 1) ? n - r : r;
   double p = 1.0;
@@ -91,9 +94,7 @@ double nubo_nCr(int n, int r) {
 }
 
 double nubo_log_base(double base, double x) {
-  if (base <= 0.0) return -1.0;
-  if (base == 1.0) return -1.0;
-  if (x <= 0.0) return -1.0;
+  if (nubo_log_base_refuses(base, x)) return -1.0;
   const double log_x = std::log(x);
   const double log_of_base = std::log(base);
   return log_x / log_of_base;

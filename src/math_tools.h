@@ -1,24 +1,17 @@
-// What every unit of the library shares: the near-zero rule, the degree
-// factor and the helpers that store results through output pointers.
+// What every unit of the library shares: the guards, the degree factor and
+// the helpers that store results through output pointers.
 #ifndef NUBO_MATH_TOOLS_H
 #define NUBO_MATH_TOOLS_H
 
 #include <cmath>
 
+#include "guards.h"
 #include "nubo.h"
 
 namespace nubo {
 
-// A value about to be used as a divisor counts as zero below this magnitude;
-// exactly 1e-12 is accepted.
-constexpr double zero_epsilon = 1e-12;
-
 // Radians to degrees.
 constexpr double rad_to_deg = 57.29577951308232;
-
-// An ordered comparison, so a NaN is never near zero and flows on into the
-// arithmetic.
-inline bool is_near_zero(double v) { return std::fabs(v) < zero_epsilon; }
 
 // Results are always computed in full first and then stored through their
 // output pointers in parameter order, so two pointers aimed at one object

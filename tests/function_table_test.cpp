@@ -51,7 +51,8 @@ TEST(FunctionTable, EveryEntryDescribesItsShapeConsistently) {
     EXPECT_NE(f.doc[0], '\0');
     const bool sentinel = f.failure == NUBO_FAILS_NAN || f.failure == NUBO_FAILS_MINUS_ONE ||
                           f.failure == NUBO_FAILS_ZERO || f.failure == NUBO_FAILS_OVERFLOW;
-    EXPECT_EQ(f.when[0] != '\0', sentinel) << "a condition exactly where a sentinel shows the failure";
+    EXPECT_EQ(f.sentinel_fails != nullptr, sentinel) << "a guard exactly where a sentinel shows the failure";
+    EXPECT_EQ(f.takes_lenient != 0, f.failure == NUBO_FAILS_ROOTS) << "lenient= where a text is read strictly";
     EXPECT_EQ(nubo_find_function(f.name), &f);
   }
   EXPECT_EQ(nubo_find_function("no_such_function"), nullptr);

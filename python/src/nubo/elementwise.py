@@ -40,13 +40,13 @@ def _result_text(function):
 
 def _make(index, function):
     parameters = [inspect.Parameter(name, inspect.Parameter.POSITIONAL_OR_KEYWORD) for name in function["parameters"]]
-    if function["tail"]:
-        parameters[-1] = parameters[-1].replace(default=function["tail"].split("'")[1])
+    if function["default_variable"]:
+        parameters[-1] = parameters[-1].replace(default=function["default_variable"])
     options = [inspect.Parameter("out", inspect.Parameter.KEYWORD_ONLY, default=None),
                inspect.Parameter("errors", inspect.Parameter.KEYWORD_ONLY, default="raise"),
                inspect.Parameter("threads", inspect.Parameter.KEYWORD_ONLY, default=1)]
-    roots = function["result"] == "roots"
-    if roots:
+    lenient = function["lenient"]
+    if lenient:
         options.append(inspect.Parameter("lenient", inspect.Parameter.KEYWORD_ONLY, default=False))
     signature = inspect.Signature(parameters + options)
     call = _nubo._elementwise
@@ -57,7 +57,7 @@ def _make(index, function):
         values = bound.arguments
         inputs = tuple(values[name] for name in function["parameters"])
         return call(index, inputs, values["out"], values["errors"], values["threads"],
-                    values["lenient"] if roots else False)
+                    values["lenient"] if lenient else False)
 
     elementwise.__name__ = elementwise.__qualname__ = function["name"]
     elementwise.__module__ = __name__

@@ -1,0 +1,113 @@
+/* The conditions under which nubo's functions refuse their arguments, each
+ * written once, with its constant beside it. The library makes its early
+ * returns through these predicates; the surfaces ask the same ones to tell
+ * a sentinel that reports a failure from a sentinel that is a true result.
+ * C and C++ both include this header; nothing in it is exported.
+ *
+ * Every comparison is ordered, so a NaN is never near zero, never an
+ * invalid argument, and flows on into the arithmetic.
+ *
+ * A function that fails by a sentinel has its rule here, named after it and
+ * taking all of its parameters, so that a surface can ask any of them alike:
+ *
+ *   nan, minus_one, zero  nubo_NAME_refuses(...): the arguments for which the
+ *                         sentinel is the refusal, not the answer
+ *   overflow              nubo_NAME_is_zero(...): the arguments whose true
+ *                         answer is 0; any other 0 is the overflow
+ */
+#ifndef NUBO_GUARDS_H
+#define NUBO_GUARDS_H
+
+#include <math.h>
+#include <stdint.h>
+
+/* ---- Divisors and coefficients -------------------------------------------- */
+
+/* A value about to be used as a divisor counts as zero below this magnitude;
+ * exactly 1e-12 is accepted. */
+static const double nubo_zero_epsilon = 1e-12;
+
+/* An equation's coefficient counts only when its magnitude is strictly above
+ * this; exactly 1e-9, and a NaN, vanish. A macro too, so that the surfaces'
+ * messages can say it: NUBO_COEFFICIENT_EPSILON_TEXT is "1e-9". */
+#define NUBO_COEFFICIENT_EPSILON 1e-9
+#define NUBO_COEFFICIENT_EPSILON_TEXT NUBO_GUARD_TEXT(NUBO_COEFFICIENT_EPSILON)
+#define NUBO_GUARD_TEXT(value) NUBO_GUARD_TEXT_(value)
+#define NUBO_GUARD_TEXT_(value) #value
+static const double nubo_coefficient_epsilon = NUBO_COEFFICIENT_EPSILON;
+
+static inline int nubo_is_near_zero(double v) { return fabs(v) < nubo_zero_epsilon; }
+
+static inline int nubo_coefficient_counts(double c) { return fabs(c) > nubo_coefficient_epsilon; }
+
+/* The quantity a mode of Ohm's law or of electrical power selects: 0, 1 or 2. */
+static inline int nubo_is_valid_mode(int mode) { return mode >= 0 && mode <= 2; }
+
+/* ---- Algebraic solvers ------------------------------------------------------ */
+
+static inline int nubo_solve_fractional_linear_refuses(double a, double b, double c, double d) {
+  (void)c;
+  (void)d;
+  return nubo_is_near_zero(a) || nubo_is_near_zero(b);
+}
+
+static inline int nubo_solve_radical_equation_refuses(double a, double b, double c) {
+  (void)b;
+  (void)c;
+  return nubo_is_near_zero(a);
+}
+
+/* ---- Applied formulas ------------------------------------------------------- */
+
+static inline int nubo_solve_parallel_resistors_refuses(double r1, double r2) { return nubo_is_near_zero(r1 + r2); }
+
+/* Mode 1 divides by the resistance, mode 2 by the current. */
+static inline int nubo_solve_ohms_law_refuses(int mode, double voltage, double current, double resistance) {
+  (void)voltage;
+  return !nubo_is_valid_mode(mode) || (mode == 1 && nubo_is_near_zero(resistance)) ||
+         (mode == 2 && nubo_is_near_zero(current));
+}
+
+/* Only mode 2 divides, by the resistance. */
+static inline int nubo_solve_power_refuses(int mode, double voltage, double current, double resistance) {
+  (void)voltage;
+  (void)current;
+  return !nubo_is_valid_mode(mode) || (mode == 2 && nubo_is_near_zero(resistance));
+}
+
+/* Tested in this order, each ordered: a NaN index passes and gives a NaN. */
+static inline int nubo_solve_critical_angle_refuses(double incident_index, double transmitted_index) {
+  return incident_index <= 0.0 || transmitted_index <= 0.0 || transmitted_index > incident_index;
+}
+
+/* ---- Integers, counting and logarithm ---------------------------------------- */
+
+/* lcm(a, 0) and lcm(0, b) are 0; every other least common multiple is not. */
+static inline int nubo_lcm_is_zero(int64_t a, int64_t b) { return a == 0 || b == 0; }
+
+static inline int nubo_factorial_refuses(int n) { return n < 0; }
+
+/* A selection of more than n is no refusal: there are none, a true 0. */
+static inline int nubo_nPr_refuses(int n, int r) { return n < 0 || r < 0; }
+
+static inline int nubo_nCr_refuses(int n, int r) { return nubo_nPr_refuses(n, r); }
+
+static inline int nubo_log_base_refuses(double base, double x) { return base <= 0.0 || base == 1.0 || x <= 0.0; }
+
+/* ---- Statistics ----------------------------------------------------------------- */
+
+/* 1 when the one-pass variance of values[0..count-1], from the sum S and the
+ * sum of squares Q that stat_1var gave, has fewer than about 8 significant
+ * digits left: Q - S*S/n below Q * 2^-26 (a variance that rounded below zero
+ * is there too) while the values are not all equal, whose true variance is
+ * the 0 that is lost. */
+static inline int nubo_stat_digits_lost(const double *values, int count, double sum, double sum_sq) {
+  const double n = (double)count;
+  if (!((sum_sq - (sum * sum) / n) < sum_sq * 0x1p-26)) return 0;
+  for (int i = 1; i < count; ++i) {
+    if (values[i] != values[0]) return 1;
+  }
+  return 0;
+}
+
+#endif /* NUBO_GUARDS_H */
