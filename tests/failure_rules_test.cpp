@@ -1,6 +1,6 @@
-// The surfaces' failure rules: each sentinel's documented condition against
-// the library, the verdicts at the edges, the clean reading of equation texts
-// against the library on generated texts, and the cancellation warning.
+// The surfaces' failure rules: each sentinel's guard against the library in
+// both directions, the verdicts at the edges, the strict reading of equation
+// texts against a model on generated texts, and the cancellation warning.
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -35,25 +35,36 @@ nubo_arguments integers(std::initializer_list<std::int64_t> values) {
   return in;
 }
 
+bool fails_by_sentinel(const nubo_function &f) {
+  return f.failure == NUBO_FAILS_NAN || f.failure == NUBO_FAILS_MINUS_ONE || f.failure == NUBO_FAILS_ZERO ||
+         f.failure == NUBO_FAILS_OVERFLOW;
+}
+
+// Arguments for f from a pool of edges: near-zero magnitudes on both sides
+// of 1e-12, signed zeros, NaN, infinity; small counts and modes around their
+// valid ranges, and 64-bit extremes.
+nubo_arguments edge_arguments(const nubo_function &f, Random &random, int round) {
+  static const double pool[] = {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 1e-12, 9.99e-13, -1e-13, 1.5, 1e300, INFINITY, NAN};
+  static const std::int64_t integer_pool[] = {-3, -1, 0, 1, 2, 3, 5, INT64_MIN, INT64_MAX, std::int64_t{1} << 62};
+  nubo_arguments in{};
+  for (int k = 0; k < f.input_count; ++k) {
+    in.reals[k] = pool[random.below(sizeof pool / sizeof pool[0])];
+    in.integers[k] = integer_pool[random.below(sizeof integer_pool / sizeof integer_pool[0])];
+    if (f.inputs[k] == 'i') in.integers[k] = static_cast<int>(in.integers[k] % 4) - (round % 2);
+  }
+  return in;
+}
+
 // Where the condition holds, the library gives the sentinel: the rule and
-// the library read the same contract. Arguments from a pool of edges.
+// the library read the same guard.
 TEST(FailureRules, EverySentinelConditionMeetsTheLibrarysSentinel) {
-  const double pool[] = {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 1e-12, 9.99e-13, -1e-13, 1.5, 1e300, INFINITY, NAN};
-  const std::int64_t integer_pool[] = {-3, -1, 0, 1, 2, 3, 5, INT64_MIN, INT64_MAX, std::int64_t{1} << 62};
   Random random(20261223);
   for (const nubo_function &f : nubo_functions) {
-    const bool sentinel = f.failure == NUBO_FAILS_NAN || f.failure == NUBO_FAILS_MINUS_ONE ||
-                          f.failure == NUBO_FAILS_ZERO || f.failure == NUBO_FAILS_OVERFLOW;
-    if (!sentinel) continue;
+    if (!fails_by_sentinel(f)) continue;
     SCOPED_TRACE(f.name);
     int failures_seen = 0;
     for (int round = 0; round < 3000; ++round) {
-      nubo_arguments in{};
-      for (int k = 0; k < f.input_count; ++k) {
-        in.reals[k] = pool[random.below(sizeof pool / sizeof pool[0])];
-        in.integers[k] = integer_pool[random.below(sizeof integer_pool / sizeof integer_pool[0])];
-        if (f.inputs[k] == 'i') in.integers[k] = static_cast<int>(in.integers[k] % 4) - (round % 2);
-      }
+      const nubo_arguments in = edge_arguments(f, random, round);
       nubo_results r{};
       nubo_call(&f, &in, &r);
       nubo_verdict verdict;
@@ -72,6 +83,69 @@ TEST(FailureRules, EverySentinelConditionMeetsTheLibrarysSentinel) {
   }
 }
 
+// Exact counts for the pool's small arguments, n and r of -1 to 3.
+double exact_selections(int n, int r, bool ordered) {
+  if (r > n) return 0.0;
+  double count = 1.0;
+  for (int i = 0; i < r; ++i) count *= n - i;
+  for (int i = 2; !ordered && i <= r; ++i) count /= i;
+  return count;
+}
+
+// What a sentinel function answers where its arguments are not refused,
+// from the header's formulas and exact counts: written apart from the
+// library, so that a sentinel the rule calls an answer can be checked to be
+// one.
+double true_answer(const std::string &name, const nubo_arguments &in) {
+  const double *v = in.reals;
+  const std::int64_t *n = in.integers;
+  if (name == "solve_fractional_linear") return ((v[3] - v[2]) * v[1]) / v[0];
+  if (name == "solve_radical_equation") return ((v[2] * v[2]) - v[1]) / v[0];
+  if (name == "solve_parallel_resistors") return (v[0] * v[1]) / (v[0] + v[1]);
+  if (name == "solve_power") return n[0] == 0 ? v[1] * v[2] : n[0] == 1 ? (v[2] * v[2]) * v[3] : (v[1] * v[1]) / v[3];
+  if (name == "solve_critical_angle") return std::asin(v[1] / v[0]) * 57.29577951308232;
+  if (name == "factorial") return exact_selections(static_cast<int>(n[0]), static_cast<int>(n[0]), true);
+  if (name == "nPr") return exact_selections(static_cast<int>(n[0]), static_cast<int>(n[1]), true);
+  if (name == "nCr") return exact_selections(static_cast<int>(n[0]), static_cast<int>(n[1]), false);
+  if (name == "log_base") return std::log(v[1]) / std::log(v[0]);
+  if (name == "lcm") return n[0] == 0 || n[1] == 0 ? 0.0 : 1.0;  // only whether the least common multiple is 0
+  ADD_FAILURE() << name << " has no formula here";
+  return 0.0;
+}
+
+// The other direction: where the library gives the sentinel and the rule
+// calls it an answer, it is the true answer, so no refusal passes as one.
+// (Some sentinels are never true answers, -1 for an angle or a factorial:
+// there every sentinel must be judged a failure.)
+TEST(FailureRules, ASentinelJudgedAnAnswerIsTheTrueAnswer) {
+  Random random(20261225);
+  int answers_seen = 0;
+  for (const nubo_function &f : nubo_functions) {
+    if (!fails_by_sentinel(f)) continue;
+    SCOPED_TRACE(f.name);
+    for (int round = 0; round < 3000; ++round) {
+      const nubo_arguments in = edge_arguments(f, random, round);
+      nubo_results r{};
+      nubo_call(&f, &in, &r);
+      const bool sentinel = f.failure == NUBO_FAILS_NAN         ? std::isnan(r.value)
+                            : f.failure == NUBO_FAILS_MINUS_ONE ? bits(r.value) == bits(-1.0)
+                            : f.failure == NUBO_FAILS_ZERO      ? bits(r.value) == bits(0.0)
+                                                                : r.integer == 0;
+      nubo_verdict verdict;
+      nubo_judge(&f, &in, &r, 0, &verdict);
+      if (!sentinel || verdict.kind != NUBO_ANSWERED) continue;
+      ++answers_seen;
+      const double expected = true_answer(f.name, in);
+      if (f.failure == NUBO_FAILS_NAN) {
+        EXPECT_TRUE(std::isnan(expected)) << "a refusal judged an answer";
+      } else {
+        EXPECT_BITS(f.result == NUBO_RESULT_INTEGER ? 0.0 : r.value, expected) << "a refusal judged an answer";
+      }
+    }
+  }
+  EXPECT_GT(answers_seen, 1000) << "the pool reaches true sentinel values";
+}
+
 TEST(FailureRules, TrueResultsThatLookLikeSentinelsAreAnswers) {
   const struct {
     const char *name;
@@ -83,6 +157,11 @@ TEST(FailureRules, TrueResultsThatLookLikeSentinelsAreAnswers) {
       {"log_base", reals({NAN, 8}), NUBO_ANSWERED},  // NaN in, NaN out, as math.log does
       {"solve_fractional_linear", reals({NAN, 4, 1, 5}), NUBO_ANSWERED},
       {"solve_fractional_linear", reals({1e-12, 4, 1, 5}), NUBO_ANSWERED},  // exactly 1e-12 is not near zero
+      {"solve_fractional_linear", reals({1, 0, 0, 1}), NUBO_FAILED},        // b near zero as well as a
+      {"solve_power", integers({3, 1, 1, 1}), NUBO_FAILED},
+      {"solve_power", integers({-1, 1, 1, 1}), NUBO_FAILED},
+      {"solve_power", integers({2, 1, 1, 0}), NUBO_FAILED},
+      {"solve_power", integers({1, 1, 0, 5}), NUBO_ANSWERED},               // no current: a true 0
       {"solve_parallel_resistors", reals({0, 5}), NUBO_ANSWERED},
       {"solve_parallel_resistors", reals({1, -1}), NUBO_FAILED},
       {"solve_critical_angle", reals({0, NAN}), NUBO_FAILED},
@@ -149,6 +228,7 @@ TEST(EquationReading, FirstProblemAndWhereItIs) {
 
 TEST(EquationReading, VerdictsOnRootsDegreesAndMissingTerms) {
   EXPECT_EQ(judge_equation("x^2 + 1 = 0").kind, NUBO_ANSWERED);  // no real root: the answer is none
+  EXPECT_EQ(judge_equation("2e-9x^2 + 1 = 0").kind, NUBO_ANSWERED);  // however small the square term that counts
   EXPECT_EQ(judge_equation("2x = 4").kind, NUBO_ANSWERED);
   const nubo_verdict cubic = judge_equation("x^3 = 1");
   EXPECT_EQ(cubic.kind, NUBO_FAILED);

@@ -324,6 +324,7 @@ TEST(NuboCalcFunctions, IntegersAndSpecialValuesPrintAsTheyAre) {
       {{"solve_poly_eq", "x^2 + 1 = 0", "x"}, "\n"},     // no real root
       {{"eval_expr", "-5"}, "-5\n"},                      // an argument beginning with "-"
       {{"gcd", "0x10", "1e3"}, "8\n"},                     // integers as the reals give them, when exact
+      {{"gcd", "2^53", "2"}, "2\n"},                       // the largest such run of them ends at 2^53
       {{"is_prime", "2^31-1"}, "1\n"},
   };
   for (const auto &c : cases) {
@@ -421,6 +422,7 @@ TEST(NuboCalcErrors, WrongCommandLines) {
       {{"gcd", "1.5", "2"}, "gcd: a: '1.5' is not an integer"},
       {{"gcd", "1", "9223372036854775808"}, "gcd: b: '9223372036854775808' is out of range (-9223372036854775808 to 9223372036854775807)"},
       {{"gcd", "1e19", "1"}, "gcd: a: '1e19' is not an integer"},  // beyond what a double holds exactly
+      {{"gcd", "2^53+2", "1"}, "gcd: a: '2^53+2' is not an integer"},
       {{"factorial", "2147483648"}, "factorial: n: '2147483648' is out of range (-2147483648 to 2147483647)"},
       {{"solve_hypotenuse", "3", "1/0"}, "solve_hypotenuse: leg_b: '1/0' is not an expression with a finite value"},
       {{"solve_poly_eq", "x = 1", "xy"}, "solve_poly_eq: variable: 'xy' is not a single byte"},
@@ -556,27 +558,41 @@ TEST(NuboCalcStreams, AReadErrorIsNoEndOfInput) {
   EXPECT_EQ(gcd.status, 1);
 }
 
-// With --line-buffered (as on a terminal), each answer comes while the input
-// is still open.
-TEST(NuboCalcStreams, LineBufferedAnswersEachLineAtOnce) {
-  std::string answered;
-  // Pipes of its own, read while the input stays open.
+// The first answer to "2*3", read while nubo-calc's input stays open: its
+// output a pipe, or a terminal (the pseudo-terminal's side nubo-calc writes).
+std::string first_answer_while_input_is_open(const std::vector<std::string> &args, bool on_terminal) {
   int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t pid = spawn_calc({"--line-buffered"}, in[0], out[1], 2, false, {in[0], in[1], out[0], out[1]});
+  if (pipe(in) != 0) return "no pipe";
+  if (on_terminal) {
+    out[0] = posix_openpt(O_RDWR | O_NOCTTY);
+    if (out[0] < 0 || grantpt(out[0]) != 0 || unlockpt(out[0]) != 0) return "no pseudo-terminal";
+    out[1] = open(ptsname(out[0]), O_RDWR | O_NOCTTY);
+  } else if (pipe(out) != 0) {
+    return "no pipe";
+  }
+  const pid_t pid = spawn_calc(args, in[0], out[1], 2, false, {in[0], in[1], out[0], out[1]});
   close(in[0]);
   close(out[1]);
   write_all(in[1], "2*3\n", 4);
+  std::string answered;
   pollfd ready = {out[0], POLLIN, 0};
-  ASSERT_EQ(poll(&ready, 1, 30000), 1) << "no answer while the input is open";
-  char buffer[16];
-  const ssize_t n = read(out[0], buffer, sizeof buffer);
-  answered.assign(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
+  if (poll(&ready, 1, 30000) == 1) {
+    char buffer[16];
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    answered.assign(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
+  }
   close(in[1]);
   close(out[0]);
   waitpid(pid, nullptr, 0);
-  EXPECT_EQ(answered, "6\n");
+  answered.erase(std::remove(answered.begin(), answered.end(), '\r'), answered.end());  // a terminal's line end
+  return answered;
+}
+
+// On a terminal, and with --line-buffered anywhere, each answer comes as its
+// line is read.
+TEST(NuboCalcStreams, ATerminalOrLineBufferingAnswersEachLineAtOnce) {
+  EXPECT_EQ(first_answer_while_input_is_open({"--line-buffered"}, false), "6\n");
+  EXPECT_EQ(first_answer_while_input_is_open({}, true), "6\n") << "no answer on a terminal while the input is open";
 }
 
 TEST(NuboCalcTexts, TheManPageNamesEveryFunction) {

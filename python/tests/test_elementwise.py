@@ -97,6 +97,10 @@ class RowsAreTheScalarCalls(unittest.TestCase):
             ew.log_base(10, [1.0, 2.0, 0.0, -1.0], threads=3)
         with self.assertRaisesRegex(OverflowError, r"row 1"):
             ew.lcm([2, 2**62], 3)
+        # Whichever thread finishes first, the row named is the first.
+        for rows, threads in ((2, 2), (100000, 4)):
+            with self.assertRaisesRegex(ValueError, r"log_base\(\): row 0: "):
+                ew.log_base(10, [0.0] * rows, threads=threads)
         values, mask = ew.log_base(10, [1.0, 0.0], errors="coerce")
         self.assertEqual(list(mask), [0, 1])
         self.assertTrue(math.isnan(values[1]))
@@ -125,6 +129,10 @@ class RowsAreTheScalarCalls(unittest.TestCase):
         root1, root2 = ew.solve_poly_eq(["2y = 4"], "y")
         self.assertEqual(list(root1), [2.0])
         self.assertTrue(math.isnan(root2[0]))  # a linear equation has one root
+        # Strict unless lenient=True, which reads "x^12" as x + 2.
+        with self.assertRaisesRegex(ValueError, "row 0: a term without"):
+            ew.solve_poly_eq(["x^12 = 0"])
+        self.assertEqual(list(ew.solve_poly_eq(["x^12 = 0"], lenient=True)[0]), [-2.0])
         with self.assertRaises(ValueError):
             ew.eval_expr(["1\0"])
         with self.assertRaises(TypeError):

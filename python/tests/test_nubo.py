@@ -81,6 +81,8 @@ class ExpressionsAndEquations(unittest.TestCase):
             with self.assertRaises(ValueError, msg=text) as raised:
                 nubo.solve_poly_eq(text)
             self.assertEqual(str(raised.exception), "solve_poly_eq(%r): %s" % (text, reason))
+        # A square term that counts with no real root is an answer, however small.
+        self.assertEqual(nubo.solve_poly_eq("2e-9x^2 + 1 = 0"), ())
         # lenient=True reads them as the library does, degree and all.
         self.assertEqual(nubo.solve_poly_eq("x^12 = 0", lenient=True), (-2.0,))
         self.assertEqual(nubo.solve_poly_eq("2x = 4 = 6", lenient=True), (5.0,))
@@ -108,6 +110,9 @@ class Locale(unittest.TestCase):
             "assert locale.localeconv()['decimal_point'] == ','\n"
             "assert nubo.eval_expr('1.5*2') == 3.0, 'the point'\n"
             "assert nubo.solve_poly_eq('2.5x = 5') == (2.0,), 'the equation'\n"
+            "import nubo.elementwise as ew\n"
+            "assert list(ew.eval_expr(['2.5', '1.5*2'], threads=2)) == [2.5, 3.0], 'the rows'\n"
+            "assert list(ew.solve_poly_eq(['2.5x = 5'])[0]) == [2.0], 'the equation rows'\n"
             "for text in ('1,5*2',):\n"
             "    try:\n"
             "        nubo.eval_expr(text)\n"
@@ -131,16 +136,17 @@ class Solvers(unittest.TestCase):
             nubo.solve_cramers_2x2(1, 2, 3, 2, 4, 5)
 
     def test_a_sentinel_under_its_documented_condition_raises(self):
-        # Arguments that meet each sentinel's documented condition, for every
-        # function of the table whose failure is a sentinel value.
+        # Arguments that meet a sentinel's documented condition, each clause
+        # of it. (Every sentinel function of the table is also swept by the
+        # C++ tests of the failure rules, through the library's own guards.)
         failing = {
-            "solve_fractional_linear": [(0, 4, 1, 5)], "solve_radical_equation": [(1e-13, 1, 2)],
+            "solve_fractional_linear": [(0, 4, 1, 5), (1, 0, 0, 1)], "solve_radical_equation": [(1e-13, 1, 2)],
             "solve_critical_angle": [(1, 1.5), (0, math.nan)], "solve_parallel_resistors": [(1, -1)],
-            "solve_power": [(5, 12, 2, 4), (2, 12, 2, 0)], "factorial": [(-1,)], "nCr": [(-1, 0)],
-            "nPr": [(3, -1)], "log_base": [(1, 5), (10, 0), (-2, 8)],
+            "solve_power": [(5, 12, 2, 4), (3, 1, 1, 1), (-1, 1, 1, 1), (2, 12, 2, 0)], "factorial": [(-1,)],
+            "nCr": [(-1, 0)], "nPr": [(3, -1)], "log_base": [(1, 5), (10, 0), (-2, 8)],
         }
         sentinels = {f["name"] for f in nubo.FUNCTIONS if f["failure"] in ("nan", "minus_one", "zero")}
-        self.assertEqual(set(failing), sentinels)
+        self.assertLessEqual(set(failing), sentinels)
         for name, calls in failing.items():
             for args in calls:
                 with self.assertRaises(ValueError, msg="%s%r" % (name, args)):
@@ -162,6 +168,10 @@ class Solvers(unittest.TestCase):
         for mode, args in [(1, (12, 0, 0)), (2, (12, 0, 4)), (3, (12, 4, 4))]:
             with self.assertRaises(ValueError):
                 nubo.solve_ohms_law(mode, *args)
+        # A mode beyond an int either way is refused, never wrapped into range.
+        for mode in (-2**32, -2**31 - 1, 2**31, 2**32 + 1):
+            with self.assertRaises(OverflowError, msg=mode):
+                nubo.solve_ohms_law(mode, 12, 3, 4)
 
     def test_formulas_keep_their_last_bit(self):
         self.assertEqual(bits(nubo.solve_discount(1.1, 5)), bits(1.1 - 0.05 * 1.1))
