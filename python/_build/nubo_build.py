@@ -113,7 +113,7 @@ def build_sdist(sdist_directory, config_settings=None):
     base = "%s-%s" % (NAME, VERSION)
     leftovers = lambda info: None if re.search(r"(__pycache__|\.egg-info)(/|$)", info.name) else info
     with tarfile.open(os.path.join(sdist_directory, base + ".tar.gz"), "w:gz") as sdist:
-        for name in ("pyproject.toml", "README.md", "CMakeLists.txt", "nubo_module.c", "nubo_module.map",
+        for name in ("pyproject.toml", "README.md", "CMakeLists.txt", "module", "nubo_module.map",
                      "stub_writer.py", "example.py", "columns_example.py", "bench.py", "_build", "src", "tests"):
             sdist.add(os.path.join(HERE, name), arcname=base + "/" + name, filter=leftovers)
         for name in LIBRARY_PARTS:

@@ -1,0 +1,591 @@
+/* The elementwise forms of nubo.elementwise. */
+#include "module.h" /* first: Python.h sets the feature macros */
+
+#include <limits.h>
+#include <math.h>
+#include <pthread.h>
+#include <string.h>
+
+
+/* ---- Elementwise forms ----------------------------------------------------
+ * _elementwise(index, args, out, errors, threads, lenient) calls function
+ * `index` of the table once for each row: every argument is a scalar, which
+ * repeats, or a column of equal length (a one-dimensional buffer of numbers,
+ * read in C; a pandas Series through its array; texts as a list, a tuple or
+ * an array of str or bytes). Everything is taken before the rows run, which
+ * they do without the GIL, split over `threads` threads; each row is the
+ * scalar call's, judged by the same failure rules. */
+
+typedef struct {
+  int is_column;
+  /* A buffer of native doubles or int64s is read in place, with its stride;
+   * any other is converted into reals or integers. */
+  const char *in_place;
+  Py_ssize_t stride;
+  Py_buffer view;       /* held while in_place is read */
+  double *reals;        /* a column of reals, contiguous (PyMem_Free) */
+  int64_t *integers;    /* a column of integers, contiguous (PyMem_Free) */
+  const char **texts;   /* a column of texts (PyMem_Free); `holder` keeps them */
+  PyObject *holder;
+} column;
+
+/* Where row i of a column's values lies: base + i * stride. */
+typedef struct {
+  int k;
+  char kind; /* 'd' a double, 'l' an int64, 't' a text pointer */
+  const char *base;
+  Py_ssize_t stride;
+} lane;
+
+typedef struct {
+  const nubo_function *f;
+  nubo_arguments scalars;   /* the scalar arguments, and the row's own */
+  column columns[NUBO_MOST_INPUTS];
+  lane lanes[NUBO_MOST_INPUTS];
+  int lane_count;
+  Py_ssize_t rows;
+  int lenient, coerce;
+  locale_t c_locale;
+  /* what the rows give */
+  char *outputs[NUBO_MOST_OUTPUTS + 1];     /* each result's buffer */
+  Py_ssize_t strides[NUBO_MOST_OUTPUTS + 1];
+  char output_kinds[NUBO_MOST_OUTPUTS + 1]; /* 'd' double, 'q' int64, 'b' bool */
+  int output_count;
+  signed char *mask;
+} elementwise_call;
+
+typedef struct {
+  elementwise_call *call;
+  Py_ssize_t begin, end;
+  Py_ssize_t failed_row; /* the first, or -1 */
+  nubo_verdict verdict;
+} row_range;
+
+static void release_columns(elementwise_call *c) {
+  for (int k = 0; k < NUBO_MOST_INPUTS; ++k) {
+    if (c->columns[k].view.obj != NULL) PyBuffer_Release(&c->columns[k].view);
+    PyMem_Free(c->columns[k].reals);
+    PyMem_Free(c->columns[k].integers);
+    PyMem_Free((void *)c->columns[k].texts);
+    Py_CLEAR(c->columns[k].holder);
+  }
+}
+
+/* A pandas Series (or anything with to_numpy) as its array; a new reference. */
+static PyObject *as_array(PyObject *value) {
+  if (PyObject_CheckBuffer(value) || PyList_Check(value) || PyTuple_Check(value)) return Py_NewRef(value);
+  if (PyUnicode_Check(value) || PyBytes_Check(value)) return Py_NewRef(value);
+  PyObject *to_numpy = PyObject_GetAttrString(value, "to_numpy");
+  if (to_numpy == NULL) {
+    PyErr_Clear();
+    return Py_NewRef(value);
+  }
+  PyObject *array = PyObject_CallNoArgs(to_numpy);
+  Py_DECREF(to_numpy);
+  return array;
+}
+
+/* The count integers of a buffer of integers as int64s, into copy; -1 when
+ * each lies in [low, high], else the first row that does not. */
+static int gather_integers(const Py_buffer *view, buffer_format format, Py_ssize_t count, int64_t *copy, int64_t low,
+                           int64_t high) {
+  const char *item = (const char *)view->buf;
+  const Py_ssize_t stride = view->strides[0], size = view->itemsize;
+  if (!format.swapped && format.kind == 'i' && size == 8) {
+    for (Py_ssize_t i = 0; i < count; ++i, item += stride) memcpy(&copy[i], item, 8);
+  } else {
+    for (Py_ssize_t i = 0; i < count; ++i, item += stride) {
+      unsigned char b[8];
+      for (Py_ssize_t j = 0; j < size; ++j) b[j] = (unsigned char)item[format.swapped ? size - 1 - j : j];
+      if (size == 8 && format.kind == 'u') {
+        uint64_t v;
+        memcpy(&v, b, 8);  /* the bytes in this machine's order */
+        if (v > (uint64_t)INT64_MAX) return (int)i;
+        copy[i] = (int64_t)v;
+      } else if (size == 8) {
+        memcpy(&copy[i], b, 8);
+      } else {
+        copy[i] = (int64_t)buffer_number(item, format, size);  /* 8 to 32 bits: exact in a double */
+      }
+    }
+  }
+  for (Py_ssize_t i = 0; i < count; ++i) {
+    if (copy[i] < low || copy[i] > high) return (int)i;
+  }
+  return -1;
+}
+
+/* The numbers of a one-dimensional buffer: doubles, or for integer kinds
+ * int64s (a float buffer is refused there, as math.gcd refuses floats). */
+static Py_ssize_t take_numeric_column(const nubo_function *f, int k, PyObject *data, column *col) {
+  Py_buffer view;
+  if (PyObject_GetBuffer(data, &view, PyBUF_RECORDS_RO) != 0) return -1;
+  const buffer_format format = read_buffer_format(view.format);
+  const int integer_kind = f->inputs[k] != 'd';
+  const Py_ssize_t size = view.itemsize;
+  if (view.ndim != 1 || !is_readable_number(format, size) || (integer_kind && format.kind == 'f')) {
+    PyErr_Format(PyExc_TypeError, "%s() argument '%s': a column must be a one-dimensional buffer of %s, not of format '%.20s' in %d dimensions",
+                 f->name, f->parameters[k], integer_kind ? "integers" : "numbers", view.format == NULL ? "B" : view.format, view.ndim);
+    PyBuffer_Release(&view);
+    return -1;
+  }
+  const Py_ssize_t n = view.shape[0];
+  const int native = !format.swapped && size == 8 && (integer_kind ? format.kind == 'i' : format.kind == 'f');
+  if (native && f->inputs[k] != 'i') {
+    col->view = view;  /* released with the columns */
+    col->in_place = (const char *)view.buf;
+    col->stride = view.strides[0];
+    return n;
+  }
+  if (!integer_kind) {
+    col->reals = PyMem_New(double, (size_t)(n > 0 ? n : 1));
+    if (col->reals == NULL) {
+      PyBuffer_Release(&view);
+      PyErr_NoMemory();
+      return -1;
+    }
+    gather_numbers(&view, format, n, col->reals);
+    PyBuffer_Release(&view);
+    return n;
+  }
+  col->integers = PyMem_New(int64_t, (size_t)(n > 0 ? n : 1));
+  if (col->integers == NULL) {
+    PyBuffer_Release(&view);
+    PyErr_NoMemory();
+    return -1;
+  }
+  const int fits = gather_integers(&view, format, n, col->integers, f->inputs[k] == 'i' ? INT_MIN : INT64_MIN,
+                                   f->inputs[k] == 'i' ? INT_MAX : INT64_MAX);
+  PyBuffer_Release(&view);
+  if (fits >= 0) {
+    PyErr_Format(PyExc_OverflowError, "%s() argument '%s': row %d does not fit in a %d-bit signed integer", f->name,
+                 f->parameters[k], fits, f->inputs[k] == 'i' ? 32 : 64);
+    return -1;
+  }
+  return n;
+}
+
+/* A column of texts: each item a str (as UTF-8) or bytes, without a NUL. */
+static Py_ssize_t take_text_column(const nubo_function *f, int k, PyObject *data, column *col) {
+  col->holder = PySequence_Tuple(data); /* our own: nobody can change it under us */
+  if (col->holder == NULL) return -1;
+  const Py_ssize_t n = PyTuple_GET_SIZE(col->holder);
+  col->texts = PyMem_New(const char *, (size_t)(n > 0 ? n : 1));
+  if (col->texts == NULL) {
+    PyErr_NoMemory();
+    return -1;
+  }
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject *item = PyTuple_GET_ITEM(col->holder, i);
+    Py_ssize_t length = 0;
+    const char *bytes = NULL;
+    if (PyUnicode_Check(item)) {
+      bytes = PyUnicode_AsUTF8AndSize(item, &length);
+      if (bytes == NULL) return -1;
+    } else if (PyBytes_Check(item)) {
+      bytes = PyBytes_AS_STRING(item);
+      length = PyBytes_GET_SIZE(item);
+    } else {
+      PyErr_Format(PyExc_TypeError, "%s() argument '%s': row %zd must be str or bytes, not %.200s", f->name,
+                   f->parameters[k], i, Py_TYPE(item)->tp_name);
+      return -1;
+    }
+    if (memchr(bytes, '\0', (size_t)length) != NULL) {
+      PyErr_Format(PyExc_ValueError, "%s() argument '%s': row %zd holds a NUL byte", f->name, f->parameters[k], i);
+      return -1;
+    }
+    col->texts[i] = bytes;
+  }
+  return n;
+}
+
+static int is_column_argument(const nubo_function *f, int k, PyObject *value) {
+  if (f->inputs[k] == 't') return !PyUnicode_Check(value) && !PyBytes_Check(value) && !PyByteArray_Check(value);
+  if (f->inputs[k] == 'c' || PyFloat_Check(value) || PyLong_Check(value)) return 0;
+  if (PyList_Check(value) || PyTuple_Check(value)) return 1;
+  if (!PyObject_CheckBuffer(value)) return 0;
+  /* A buffer of no dimension (a NumPy scalar) is a scalar. */
+  Py_buffer view;
+  if (PyObject_GetBuffer(value, &view, PyBUF_RECORDS_RO) != 0) {
+    PyErr_Clear();
+    return 0;
+  }
+  const int dimensions = view.ndim;
+  PyBuffer_Release(&view);
+  return dimensions != 0;
+}
+
+/* Input k: a scalar into c->scalars, or a column; its length, or 1 for a
+ * scalar, or -1 on an error. */
+static Py_ssize_t take_elementwise_input(const nubo_function *f, int k, PyObject *value, elementwise_call *c,
+                                         text_argument *scalar_text) {
+  if (!is_column_argument(f, k, value)) {
+    taken_arguments taken;
+    start_taking(&taken);
+    taken.in = c->scalars;
+    if (!take_input(f, k, value, &taken)) return -1;
+    c->scalars = taken.in;
+    *scalar_text = taken.text; /* a scalar text's owner lives until the call ends */
+    return 1;
+  }
+  column *col = &c->columns[k];
+  col->is_column = 1;
+  if (f->inputs[k] == 't') return take_text_column(f, k, value, col);
+  if (PyList_Check(value) || PyTuple_Check(value)) {
+    /* A list of numbers: through an array of doubles or int64s of its values. */
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(value);
+    if (f->inputs[k] == 'd') {
+      col->reals = PyMem_New(double, (size_t)(n > 0 ? n : 1));
+      if (col->reals == NULL) return PyErr_NoMemory(), -1;
+      for (Py_ssize_t i = 0; i < n; ++i) {
+        PyObject *item = Py_NewRef(PySequence_Fast_GET_ITEM(value, i));
+        const int ok = to_real(f, k, item, &col->reals[i]);
+        Py_DECREF(item);
+        if (!ok) return -1;
+      }
+    } else {
+      col->integers = PyMem_New(int64_t, (size_t)(n > 0 ? n : 1));
+      if (col->integers == NULL) return PyErr_NoMemory(), -1;
+      const int64_t low = f->inputs[k] == 'i' ? INT_MIN : INT64_MIN, high = f->inputs[k] == 'i' ? INT_MAX : INT64_MAX;
+      for (Py_ssize_t i = 0; i < n; ++i) {
+        PyObject *item = Py_NewRef(PySequence_Fast_GET_ITEM(value, i));
+        const int ok = to_integer(f, k, item, low, high, f->inputs[k] == 'i' ? 32 : 64, &col->integers[i]);
+        Py_DECREF(item);
+        if (!ok) return -1;
+      }
+    }
+    return n;
+  }
+  return take_numeric_column(f, k, value, col);
+}
+
+/* The lanes of the columns, once they are all taken. */
+static void find_lanes(elementwise_call *c) {
+  for (int k = 0; k < c->f->input_count; ++k) {
+    const column *col = &c->columns[k];
+    if (!col->is_column) continue;
+    lane *l = &c->lanes[c->lane_count++];
+    l->k = k;
+    l->kind = col->texts != NULL ? 't' : (col->reals != NULL || (col->in_place != NULL && c->f->inputs[k] == 'd')) ? 'd' : 'l';
+    l->base = col->in_place != NULL ? col->in_place
+              : col->reals != NULL  ? (const char *)col->reals
+              : col->integers != NULL ? (const char *)col->integers
+                                      : (const char *)col->texts;
+    l->stride = col->in_place != NULL ? col->stride : l->kind == 't' ? (Py_ssize_t)sizeof(char *) : 8;
+  }
+}
+
+/* The arguments of row i, over the scalars already in *in. */
+static inline void row_arguments(const elementwise_call *c, Py_ssize_t i, nubo_arguments *in) {
+  for (int j = 0; j < c->lane_count; ++j) {
+    const lane *l = &c->lanes[j];
+    const char *at = l->base + i * l->stride;
+    if (l->kind == 'd') memcpy(&in->reals[l->k], at, sizeof(double));
+    else if (l->kind == 'l') memcpy(&in->integers[l->k], at, sizeof(int64_t));
+    else memcpy(&in->text, at, sizeof(const char *));
+  }
+}
+
+static inline void store(elementwise_call *c, int j, Py_ssize_t i, double real, int64_t integer) {
+  char *at = c->outputs[j] + i * c->strides[j];
+  if (c->output_kinds[j] == 'd') memcpy(at, &real, sizeof real);
+  else if (c->output_kinds[j] == 'q') memcpy(at, &integer, sizeof integer);
+  else *at = (char)(integer != 0);
+}
+
+/* What row i gives, into the outputs: the result, then the outputs. */
+static void store_row(elementwise_call *c, Py_ssize_t i, const nubo_results *r, const nubo_verdict *verdict) {
+  const nubo_function *f = c->f;
+  int j = 0;
+  if (f->result == NUBO_RESULT_REAL) store(c, j++, i, r->value, 0);
+  if (f->result == NUBO_RESULT_BOOLEAN || f->result == NUBO_RESULT_INTEGER) {
+    store(c, j++, i, 0.0, verdict->kind == NUBO_ANSWER_IS_2_63 ? INT64_MIN : r->integer);
+  }
+  for (int k = 0; k < f->output_count; ++k) {
+    const int present = f->result != NUBO_RESULT_ROOTS || k < r->integer;
+    store(c, j++, i, present ? r->outputs[k] : (double)NAN, 0);
+  }
+}
+
+/* A failed row: NaN in every real, INT64_MIN in every integer, and its mask. */
+static void coerce_row(elementwise_call *c, Py_ssize_t i) {
+  for (int j = 0; j < c->output_count; ++j) store(c, j, i, (double)NAN, INT64_MIN);
+  c->mask[i] = 1;
+}
+
+/* The common case at full speed: a function of reals alone that returns a
+ * real and never fails, called straight through its address. */
+typedef double (*real_function_1)(double);
+typedef double (*real_function_2)(double, double);
+typedef double (*real_function_3)(double, double, double);
+typedef double (*real_function_4)(double, double, double, double);
+typedef double (*real_function_5)(double, double, double, double, double);
+typedef double (*real_function_6)(double, double, double, double, double, double);
+
+static int run_real_rows(elementwise_call *c, Py_ssize_t begin, Py_ssize_t end) {
+  const nubo_function *f = c->f;
+  if (f->result != NUBO_RESULT_REAL || f->failure != NUBO_FAILS_NEVER || c->mask != NULL) return 0;
+  if (strspn(f->c_parameters, "d") != strlen(f->c_parameters) || f->input_count > 6) return 0;
+  /* Each argument as a base and a stride: a scalar's stride is 0. */
+  const char *base[6];
+  Py_ssize_t stride[6];
+  for (int k = 0; k < f->input_count; ++k) {
+    base[k] = (const char *)&c->scalars.reals[k];
+    stride[k] = 0;
+  }
+  for (int j = 0; j < c->lane_count; ++j) {
+    base[c->lanes[j].k] = c->lanes[j].base;
+    stride[c->lanes[j].k] = c->lanes[j].stride;
+  }
+  char *out = c->outputs[0];
+  const Py_ssize_t out_stride = c->strides[0];
+#define AT(k) (*(const double *)(base[k] + i * stride[k]))
+#define ROWS(call)                                                     \
+  for (Py_ssize_t i = begin; i < end; ++i) {                           \
+    const double value = call;                                         \
+    memcpy(out + i * out_stride, &value, sizeof value);                \
+  }                                                                    \
+  return 1
+  switch (f->input_count) {
+    case 1: ROWS(((real_function_1)f->address)(AT(0)));
+    case 2: ROWS(((real_function_2)f->address)(AT(0), AT(1)));
+    case 3: ROWS(((real_function_3)f->address)(AT(0), AT(1), AT(2)));
+    case 4: ROWS(((real_function_4)f->address)(AT(0), AT(1), AT(2), AT(3)));
+    case 5: ROWS(((real_function_5)f->address)(AT(0), AT(1), AT(2), AT(3), AT(4)));
+    default: ROWS(((real_function_6)f->address)(AT(0), AT(1), AT(2), AT(3), AT(4), AT(5)));
+  }
+#undef ROWS
+#undef AT
+}
+
+static void *run_rows(void *range_pointer) {
+  row_range *range = (row_range *)range_pointer;
+  elementwise_call *c = range->call;
+  range->failed_row = -1;
+  if (run_real_rows(c, range->begin, range->end)) return NULL;
+  const locale_t previous = uselocale(c->c_locale);
+  nubo_arguments in = c->scalars;
+  const int judged = c->f->failure != NUBO_FAILS_NEVER;
+  nubo_verdict verdict;
+  verdict.kind = NUBO_ANSWERED;
+  for (Py_ssize_t i = range->begin; i < range->end; ++i) {
+    row_arguments(c, i, &in);
+    nubo_results r;
+    nubo_call(c->f, &in, &r);
+    if (judged) nubo_judge(c->f, &in, &r, c->lenient, &verdict);
+    /* 2^63 fits no int64: a failure here, as OverflowError in the scalar call's stead. */
+    const int failed = verdict.kind == NUBO_FAILED || verdict.kind == NUBO_OUT_OF_RANGE ||
+                       verdict.kind == NUBO_ANSWER_IS_2_63;
+    if (!failed) {
+      store_row(c, i, &r, &verdict);
+      if (c->mask != NULL) c->mask[i] = 0;
+    } else if (c->coerce) {
+      coerce_row(c, i);
+    } else {
+      range->failed_row = i;
+      range->verdict = verdict;
+      break;
+    }
+  }
+  uselocale(previous);
+  return NULL;
+}
+
+/* The rows split over `threads` threads; the first failed row, or -1. */
+static Py_ssize_t run_all_rows(elementwise_call *c, int threads, nubo_verdict *verdict) {
+  if (threads > c->rows) threads = c->rows > 0 ? (int)c->rows : 1;
+  row_range ranges[256];
+  pthread_t ids[256];
+  int started[256] = {0};
+  for (int t = 0; t < threads; ++t) {
+    ranges[t].call = c;
+    ranges[t].begin = c->rows * t / threads;
+    ranges[t].end = c->rows * (t + 1) / threads;
+  }
+  for (int t = 1; t < threads; ++t) started[t] = pthread_create(&ids[t], NULL, run_rows, &ranges[t]) == 0;
+  run_rows(&ranges[0]);
+  for (int t = 1; t < threads; ++t) {
+    if (started[t]) pthread_join(ids[t], NULL);
+    else run_rows(&ranges[t]);
+  }
+  Py_ssize_t first = -1;
+  for (int t = 0; t < threads; ++t) {
+    if (ranges[t].failed_row >= 0 && (first < 0 || ranges[t].failed_row < first)) {
+      first = ranges[t].failed_row;
+      *verdict = ranges[t].verdict;
+    }
+  }
+  return first;
+}
+
+/* A new array of `rows` items of `typecode`, and its writable buffer. */
+static PyObject *new_array(PyObject *array_type, const char *typecode, Py_ssize_t rows, Py_buffer *view) {
+  PyObject *one = PyObject_CallFunction(array_type, "s(i)", typecode, 0);
+  if (one == NULL) return NULL;
+  PyObject *array = PySequence_Repeat(one, rows);  /* one pass of memory, by doubling copies */
+  Py_DECREF(one);
+  if (array == NULL) return NULL;
+  if (PyObject_GetBuffer(array, view, PyBUF_WRITABLE | PyBUF_STRIDES) != 0) {
+    Py_DECREF(array);
+    return NULL;
+  }
+  return array;
+}
+
+static int output_fits(char kind, const Py_buffer *view) {
+  const buffer_format format = read_buffer_format(view->format);
+  if (kind == 'd') return format.kind == 'f' && view->itemsize == 8 && !format.swapped;
+  if (kind == 'q') return (format.kind == 'i' || format.kind == 'u') && view->itemsize == 8 && !format.swapped;
+  return view->itemsize == 1 && (format.kind == '?' || format.kind == 'i' || format.kind == 'u');
+}
+
+/* The columns and scalars of a call: every input taken, the columns of
+ * one length. */
+static int take_inputs(elementwise_call *c, PyObject *arguments, text_argument *scalar_texts) {
+  c->rows = -1;
+  for (int k = 0; k < c->f->input_count; ++k) {
+    PyObject *value = as_array(PyTuple_GET_ITEM(arguments, k));
+    if (value == NULL) return 0;
+    const Py_ssize_t n = take_elementwise_input(c->f, k, value, c, &scalar_texts[k]);
+    Py_DECREF(value);
+    if (n < 0) return 0;
+    if (!c->columns[k].is_column) continue;
+    if (c->rows >= 0 && n != c->rows) {
+      PyErr_Format(PyExc_ValueError, "%s(): the columns differ in length (%zd and %zd rows)", c->f->name, c->rows, n);
+      return 0;
+    }
+    c->rows = n;
+  }
+  if (c->rows < 0) c->rows = 1; /* scalars alone: one row */
+  find_lanes(c);
+  return 1;
+}
+
+/* The results: the returned value where it is one, then each output. */
+static void choose_output_kinds(elementwise_call *c) {
+  const nubo_function *f = c->f;
+  if (f->result == NUBO_RESULT_REAL) c->output_kinds[c->output_count++] = 'd';
+  if (f->result == NUBO_RESULT_INTEGER) c->output_kinds[c->output_count++] = 'q';
+  if (f->result == NUBO_RESULT_BOOLEAN) c->output_kinds[c->output_count++] = 'b';
+  for (int k = 0; k < f->output_count; ++k) c->output_kinds[c->output_count++] = 'd';
+}
+
+/* What the results are written into, each buffer held while the rows run. */
+typedef struct {
+  PyObject *arrays[NUBO_MOST_OUTPUTS + 1];
+  PyObject *mask; /* errors='coerce' only */
+  Py_buffer views[NUBO_MOST_OUTPUTS + 2];
+  int view_count;
+} results_held;
+
+static void release_results(results_held *held) {
+  for (int v = 0; v < held->view_count; ++v) PyBuffer_Release(&held->views[v]);
+  for (int j = 0; j < NUBO_MOST_OUTPUTS + 1; ++j) Py_XDECREF(held->arrays[j]);
+  Py_XDECREF(held->mask);
+}
+
+/* Result j into the caller's buffer `given`, which must fit it. */
+static int hold_given_output(elementwise_call *c, int j, PyObject *given, results_held *held) {
+  Py_buffer *v = &held->views[held->view_count];
+  if (PyObject_GetBuffer(given, v, PyBUF_WRITABLE | PyBUF_RECORDS) != 0) return 0;
+  ++held->view_count;
+  if (v->ndim != 1 || v->shape[0] != c->rows || !output_fits(c->output_kinds[j], v)) {
+    PyErr_Format(PyExc_ValueError, "%s(): out must be a writable one-dimensional buffer of %zd %s", c->f->name, c->rows,
+                 c->output_kinds[j] == 'd' ? "doubles" : c->output_kinds[j] == 'q' ? "64-bit integers" : "bytes");
+    return 0;
+  }
+  held->arrays[j] = Py_NewRef(given);
+  return 1;
+}
+
+/* Every result's buffer, from out= or new arrays, and the mask. */
+static int hold_outputs(elementwise_call *c, PyObject *out, PyObject *array_type, results_held *held) {
+  const int outs_given = out != Py_None;
+  if (outs_given && c->output_count > 1 && (!PyTuple_Check(out) || PyTuple_GET_SIZE(out) != c->output_count)) {
+    PyErr_Format(PyExc_TypeError, "%s(): out must be a tuple of %d buffers", c->f->name, c->output_count);
+    return 0;
+  }
+  for (int j = 0; j < c->output_count; ++j) {
+    if (outs_given) {
+      if (!hold_given_output(c, j, c->output_count > 1 ? PyTuple_GET_ITEM(out, j) : out, held)) return 0;
+    } else {
+      const char *typecode = c->output_kinds[j] == 'd' ? "d" : c->output_kinds[j] == 'q' ? "q" : "b";
+      held->arrays[j] = new_array(array_type, typecode, c->rows, &held->views[held->view_count]);
+      if (held->arrays[j] == NULL) return 0;
+      ++held->view_count;
+    }
+    const Py_buffer *v = &held->views[held->view_count - 1];
+    c->outputs[j] = (char *)v->buf;
+    c->strides[j] = v->strides != NULL ? v->strides[0] : v->itemsize;
+  }
+  if (c->coerce) {
+    held->mask = new_array(array_type, "b", c->rows, &held->views[held->view_count]);
+    if (held->mask == NULL) return 0;
+    c->mask = (signed char *)held->views[held->view_count++].buf;
+  }
+  return 1;
+}
+
+/* The results as the caller gets them: one array, or a tuple of them, and
+ * with errors='coerce' the mask beside. */
+static PyObject *pack_results(const elementwise_call *c, const results_held *held) {
+  PyObject *values;
+  if (c->output_count == 1) {
+    values = Py_NewRef(held->arrays[0]);
+  } else {
+    values = PyTuple_New(c->output_count);
+    if (values == NULL) return NULL;
+    for (int j = 0; j < c->output_count; ++j) PyTuple_SET_ITEM(values, j, Py_NewRef(held->arrays[j]));
+  }
+  if (held->mask == NULL) return values;
+  PyObject *result = PyTuple_Pack(2, values, held->mask);
+  Py_DECREF(values);
+  return result;
+}
+
+static PyObject *raise_failed_row(const nubo_function *f, Py_ssize_t row, const nubo_verdict *verdict) {
+  PyObject *type = verdict->kind == NUBO_FAILED ? PyExc_ValueError : PyExc_OverflowError;
+  const char *reason = verdict->kind == NUBO_ANSWER_IS_2_63 ? "the answer 2**63 does not fit in an int64" : verdict->reason;
+  return PyErr_Format(type, "%s(): row %zd: %s", f->name, row, reason);
+}
+
+PyObject *py_elementwise(PyObject *module, PyObject *args) {
+  int index = 0, threads = 1, lenient = 0;
+  PyObject *arguments = NULL, *out = NULL;
+  const char *errors = "raise";
+  if (!PyArg_ParseTuple(args, "iO!Osip", &index, &PyTuple_Type, &arguments, &out, &errors, &threads, &lenient)) return NULL;
+  if (index < 0 || index >= NUBO_FUNCTION_COUNT) return PyErr_Format(PyExc_ValueError, "no function %d", index);
+  const nubo_function *f = &nubo_functions[index];
+  if (strcmp(errors, "raise") != 0 && strcmp(errors, "coerce") != 0) {
+    return PyErr_Format(PyExc_ValueError, "errors must be 'raise' or 'coerce', not '%s'", errors);
+  }
+  if (threads < 1 || threads > 256) return PyErr_Format(PyExc_ValueError, "threads must be 1 to 256, not %d", threads);
+  if (PyTuple_GET_SIZE(arguments) != f->input_count) {
+    return PyErr_Format(PyExc_TypeError, "%s() takes %d arguments, not %zd", f->name, f->input_count, PyTuple_GET_SIZE(arguments));
+  }
+  elementwise_call c;
+  memset(&c, 0, sizeof c);
+  c.f = f;
+  c.lenient = lenient;
+  c.coerce = errors[0] == 'c';
+  c.c_locale = state_of(module)->c_locale;
+  c.scalars.variable = f->default_variable[0];
+  text_argument scalar_texts[NUBO_MOST_INPUTS];
+  memset(scalar_texts, 0, sizeof scalar_texts);
+  results_held held;
+  memset(&held, 0, sizeof held);
+  PyObject *result = NULL;
+  choose_output_kinds(&c);
+  if (take_inputs(&c, arguments, scalar_texts) && hold_outputs(&c, out, state_of(module)->array_type, &held)) {
+    nubo_verdict verdict;
+    Py_ssize_t failed;
+    Py_BEGIN_ALLOW_THREADS failed = run_all_rows(&c, threads, &verdict);
+    Py_END_ALLOW_THREADS
+    result = failed >= 0 ? raise_failed_row(f, failed, &verdict) : pack_results(&c, &held);
+  }
+  release_results(&held);
+  for (int k = 0; k < NUBO_MOST_INPUTS; ++k) Py_XDECREF(scalar_texts[k].owner);
+  release_columns(&c);
+  return result;
+}
+

@@ -1,0 +1,285 @@
+/* The arguments of a call and the converters, one per kind of input: each
+ * takes input k of f and names it in its messages. */
+#include "module.h" /* first: Python.h sets the feature macros */
+
+#include <limits.h>
+#include <math.h>
+#include <string.h>
+
+
+/* ---- Arguments ------------------------------------------------------------
+ * Puts the arguments of a call into slots[] in parameter order, as a Python
+ * function with these parameter names would take them; the first `required`
+ * are required, the rest left NULL when not given. `option`, when not NULL,
+ * names one keyword-only parameter more, whose value goes to *option_value.
+ * Raises TypeError with Python's own wording otherwise. */
+
+/* "f() missing 2 required positional arguments: 'a' and 'b'", as Python says it. */
+static int raise_missing(const char *function, const char *const *names, Py_ssize_t required, PyObject **slots,
+                         Py_ssize_t missing) {
+  PyObject *listed = PyUnicode_FromString("");
+  Py_ssize_t shown = 0;
+  for (Py_ssize_t i = 0; listed != NULL && i < required; ++i) {
+    if (slots[i] != NULL) continue;
+    ++shown;
+    const char *separator = shown == 1 ? "" : shown < missing ? ", " : missing == 2 ? " and " : ", and ";
+    PyObject *longer = PyUnicode_FromFormat("%U%s'%s'", listed, separator, names[i]);
+    Py_SETREF(listed, longer);
+  }
+  if (listed == NULL) return 0;
+  PyErr_Format(PyExc_TypeError, "%s() missing %zd required positional argument%s: %U", function, missing,
+               missing == 1 ? "" : "s", listed);
+  Py_DECREF(listed);
+  return 0;
+}
+
+int take_arguments_slowly(const char *function, const char *const *names, Py_ssize_t required,
+                                 Py_ssize_t count, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
+                                 const char *option, PyObject **option_value, PyObject **slots) {
+  if (nargs > count) {
+    if (required == count) {
+      PyErr_Format(PyExc_TypeError, "%s() takes %zd positional argument%s but %zd %s given", function, count,
+                   count == 1 ? "" : "s", nargs, nargs == 1 ? "was" : "were");
+    } else {
+      PyErr_Format(PyExc_TypeError, "%s() takes from %zd to %zd positional arguments but %zd %s given", function,
+                   required, count, nargs, nargs == 1 ? "was" : "were");
+    }
+    return 0;
+  }
+  for (Py_ssize_t i = 0; i < count; ++i) slots[i] = i < nargs ? args[i] : NULL;
+  const Py_ssize_t keywords = kwnames == NULL ? 0 : PyTuple_GET_SIZE(kwnames);
+  for (Py_ssize_t k = 0; k < keywords; ++k) {
+    PyObject *keyword = PyTuple_GET_ITEM(kwnames, k);
+    if (option != NULL && PyUnicode_CompareWithASCIIString(keyword, option) == 0) {
+      *option_value = args[nargs + k];
+      continue;
+    }
+    Py_ssize_t i = 0;
+    while (i < count && PyUnicode_CompareWithASCIIString(keyword, names[i]) != 0) ++i;
+    if (i == count) {
+      PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%U'", function, keyword);
+      return 0;
+    }
+    if (slots[i] != NULL) {
+      PyErr_Format(PyExc_TypeError, "%s() got multiple values for argument '%s'", function, names[i]);
+      return 0;
+    }
+    slots[i] = args[nargs + k];
+  }
+  Py_ssize_t missing = 0;
+  for (Py_ssize_t i = 0; i < required; ++i) missing += slots[i] == NULL;
+  if (missing > 0) return raise_missing(function, names, required, slots, missing);
+  return 1;
+}
+
+/* ---- Converters --------------------------------------------------------
+ * Each takes input k of f, and names it in its messages. */
+
+/* Messages quote an input at most this long, cut with "...". */
+static const Py_ssize_t longest_quote = 200;
+
+/* repr(value), cut to longest_quote characters. */
+PyObject *short_repr(PyObject *value) {
+  PyObject *repr = PyObject_Repr(value);
+  if (repr == NULL || PyUnicode_GET_LENGTH(repr) <= longest_quote) return repr;
+  PyObject *cut = PyUnicode_Substring(repr, 0, longest_quote - 3);
+  Py_DECREF(repr);
+  if (cut == NULL) return NULL;
+  PyObject *shortened = PyUnicode_FromFormat("%U...", cut);
+  Py_DECREF(cut);
+  return shortened;
+}
+
+/* The type's name as the interpreter keeps it, which no metaclass can make
+ * lie or run code. */
+int raise_wrong_type(const nubo_function *f, int k, const char *expected, PyObject *value) {
+  PyErr_Format(PyExc_TypeError, "%s() argument '%s' must be %s, not %.200s", f->name, f->parameters[k], expected,
+               Py_TYPE(value)->tp_name);
+  return 0;
+}
+
+/* A real number as float() and math take one: a float, an int, or any object
+ * with __float__ or __index__ (Decimal, Fraction, NumPy's scalars), read as
+ * PyFloat_AsDouble reads it. An int too large for a double raises
+ * OverflowError, as float() does. */
+int real_slowly(const nubo_function *f, int k, PyObject *value, double *out) {
+  const PyNumberMethods *number = Py_TYPE(value)->tp_as_number;
+  if (number == NULL || (number->nb_float == NULL && number->nb_index == NULL)) {
+    return raise_wrong_type(f, k, "a real number", value);
+  }
+  *out = PyFloat_AsDouble(value);
+  return !(*out == -1.0 && PyErr_Occurred());
+}
+
+
+/* An integer as operator.index() takes it, refused with OverflowError when
+ * it is outside [min, max], the range of a signed integer of `bits` bits. */
+int to_integer(const nubo_function *f, int k, PyObject *value, int64_t min, int64_t max, int bits, int64_t *out) {
+  if (!PyLong_Check(value) && (Py_TYPE(value)->tp_as_number == NULL || Py_TYPE(value)->tp_as_number->nb_index == NULL)) {
+    return raise_wrong_type(f, k, "an integer", value);
+  }
+  PyObject *number = PyNumber_Index(value);
+  if (number == NULL) return 0;
+  int overflow = 0;
+  const long long v = PyLong_AsLongLongAndOverflow(number, &overflow);
+  Py_DECREF(number);
+  if (v == -1 && PyErr_Occurred()) return 0;
+  if (overflow != 0 || v < min || v > max) {
+    PyErr_Format(PyExc_OverflowError, "%s() argument '%s' does not fit in a %d-bit signed integer", f->name,
+                 f->parameters[k], bits);
+    return 0;
+  }
+  *out = v;
+  return 1;
+}
+
+
+int to_text(const nubo_function *f, int k, PyObject *value, text_argument *text) {
+  text->owner = NULL;
+  if (PyUnicode_Check(value)) {
+    text->bytes = PyUnicode_AsUTF8AndSize(value, &text->length);
+    if (text->bytes == NULL) return 0;
+  } else if (PyBytes_Check(value)) {
+    text->bytes = PyBytes_AS_STRING(value);
+    text->length = PyBytes_GET_SIZE(value);
+  } else if (PyByteArray_Check(value)) {
+    text->owner = PyBytes_FromStringAndSize(PyByteArray_AS_STRING(value), PyByteArray_GET_SIZE(value));
+    if (text->owner == NULL) return 0;
+    text->bytes = PyBytes_AS_STRING(text->owner);
+    text->length = PyBytes_GET_SIZE(text->owner);
+  } else {
+    return raise_wrong_type(f, k, "str or bytes", value);
+  }
+  if (memchr(text->bytes, '\0', (size_t)text->length) != NULL) {
+    Py_CLEAR(text->owner);
+    PyObject *quoted = short_repr(value);
+    if (quoted == NULL) return 0;
+    PyErr_Format(PyExc_ValueError, "%s() argument '%s' holds a NUL byte, where the library's texts end: %U", f->name,
+                 f->parameters[k], quoted);
+    Py_DECREF(quoted);
+    return 0;
+  }
+  return 1;
+}
+
+/* The variable of an equation: a str of one character, which must be one
+ * byte in UTF-8, or a bytes of one byte; anything else is a TypeError, as
+ * ord() says it. */
+int to_variable(const nubo_function *f, int k, PyObject *value, char *out) {
+  if (PyUnicode_Check(value) && PyUnicode_GET_LENGTH(value) == 1) {
+    Py_ssize_t size = 0;
+    const char *utf8 = PyUnicode_AsUTF8AndSize(value, &size);
+    if (utf8 == NULL) return 0;
+    if (size != 1) {
+      PyErr_Format(PyExc_ValueError, "%s() argument '%s' must be one byte in UTF-8, not %R", f->name,
+                   f->parameters[k], value);
+      return 0;
+    }
+    *out = utf8[0];
+    return 1;
+  }
+  if (PyBytes_Check(value) && PyBytes_GET_SIZE(value) == 1) {
+    *out = PyBytes_AS_STRING(value)[0];
+    return 1;
+  }
+  if (PyUnicode_Check(value) || PyBytes_Check(value)) {
+    PyErr_Format(PyExc_TypeError, "%s() argument '%s' must be one character or one byte, not a %.200s of length %zd",
+                 f->name, f->parameters[k], Py_TYPE(value)->tp_name, PyObject_Length(value));
+    return 0;
+  }
+  return raise_wrong_type(f, k, "a str of one character or a bytes of one byte", value);
+}
+
+/* ---- Buffers ------------------------------------------------------------
+ * Numbers read from a buffer of any numeric format and either byte order. */
+
+
+
+buffer_format read_buffer_format(const char *format) {
+  buffer_format read = {0, 0};
+  if (format == NULL) format = "B"; /* no format given means unsigned bytes */
+  if (format[0] == '<' || format[0] == '>' || format[0] == '!') {
+    read.swapped = (format[0] == '<') != PY_LITTLE_ENDIAN;
+    ++format;
+  } else if (format[0] == '@' || format[0] == '=') {
+    ++format;
+  }
+  if (format[0] == '\0' || format[1] != '\0') return read;
+  if (strchr("fd", format[0]) != NULL) read.kind = 'f';
+  if (strchr("bhilqn", format[0]) != NULL) read.kind = 'i';
+  if (strchr("BHILQN", format[0]) != NULL) read.kind = 'u';
+  if (format[0] == '?' || format[0] == 'O') read.kind = format[0];
+  return read;
+}
+
+/* Whether items of `size` bytes of this format are numbers read here. */
+int is_readable_number(buffer_format format, Py_ssize_t size) {
+  if (format.kind == 'f') return size == 4 || size == 8;
+  return format.kind != 0 && format.kind != 'O' && (size == 1 || size == 2 || size == 4 || size == 8);
+}
+
+/* Item `at` of a buffer of `size`-byte numbers, as a double: the conversion
+ * float() gives (integers beyond 2^53 rounded to nearest). */
+double buffer_number(const char *at, buffer_format format, Py_ssize_t size) {
+  unsigned char b[8];
+  for (Py_ssize_t i = 0; i < size; ++i) b[i] = (unsigned char)at[format.swapped ? size - 1 - i : i];
+  if (format.kind == 'f') {
+    if (size == 4) {
+      float v;
+      memcpy(&v, b, sizeof v);
+      return (double)v;
+    }
+    double v;
+    memcpy(&v, b, sizeof v);
+    return v;
+  }
+  if (format.kind == '?') return b[0] != 0 ? 1.0 : 0.0;
+  if (format.kind == 'i') {
+    switch (size) {
+      case 1: return (double)(signed char)b[0];
+      case 2: { int16_t v; memcpy(&v, b, sizeof v); return (double)v; }
+      case 4: { int32_t v; memcpy(&v, b, sizeof v); return (double)v; }
+      default: { int64_t v; memcpy(&v, b, sizeof v); return (double)v; }
+    }
+  }
+  switch (size) {
+    case 1: return (double)b[0];
+    case 2: { uint16_t v; memcpy(&v, b, sizeof v); return (double)v; }
+    case 4: { uint32_t v; memcpy(&v, b, sizeof v); return (double)v; }
+    default: { uint64_t v; memcpy(&v, b, sizeof v); return (double)v; }
+  }
+}
+
+/* The count numbers of a buffer as doubles, into copy: one loop for each type
+ * in the native byte order, so that the conversion runs at memory speed. */
+void gather_numbers(const Py_buffer *view, buffer_format format, Py_ssize_t count, double *copy) {
+  const char *item = (const char *)view->buf;
+  const Py_ssize_t stride = view->strides[0];
+#define GATHER(type)                                               \
+  for (Py_ssize_t i = 0; i < count; ++i, item += stride) {          \
+    type v;                                                         \
+    memcpy(&v, item, sizeof v);                                     \
+    copy[i] = (double)v;                                            \
+  }                                                                 \
+  return
+  if (!format.swapped) {
+    const Py_ssize_t size = view->itemsize;
+    if (format.kind == 'f' && size == 4) { GATHER(float); }
+    if (format.kind == 'f' && size == 8) { GATHER(double); }
+    if (format.kind == 'i' && size == 1) { GATHER(int8_t); }
+    if (format.kind == 'i' && size == 2) { GATHER(int16_t); }
+    if (format.kind == 'i' && size == 4) { GATHER(int32_t); }
+    if (format.kind == 'i' && size == 8) { GATHER(int64_t); }
+    if (format.kind == 'u' && size == 1) { GATHER(uint8_t); }
+    if (format.kind == '?') {
+      for (Py_ssize_t i = 0; i < count; ++i, item += stride) copy[i] = *item != 0 ? 1.0 : 0.0;
+      return;
+    }
+    if (format.kind == 'u' && size == 2) { GATHER(uint16_t); }
+    if (format.kind == 'u' && size == 4) { GATHER(uint32_t); }
+    if (format.kind == 'u' && size == 8) { GATHER(uint64_t); }
+  }
+#undef GATHER
+  for (Py_ssize_t i = 0; i < count; ++i, item += stride) copy[i] = buffer_number(item, format, view->itemsize);
+}
+

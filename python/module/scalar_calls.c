@@ -1,0 +1,353 @@
+/* The scalar calls: one wrapper per function, each handing its table entry
+ * to call(), which takes the arguments (positional or by keyword), converts
+ * each with the shared converter for its kind, calls the shape's adapter,
+ * judges the call by the failure rules and builds the result the shape
+ * gives. */
+#include "module.h" /* first: Python.h sets the feature macros */
+
+#include <limits.h>
+#include <string.h>
+
+#include "nubo_shapes.h"
+
+/* Calls shorter than these run with the GIL held: releasing it costs more
+ * than the work. */
+static const int64_t is_prime_gil_from = (int64_t)1 << 30; /* about 10^4 divisions */
+static const Py_ssize_t text_gil_from = 1024;             /* bytes */
+static const Py_ssize_t stat_gil_from = (Py_ssize_t)1 << 14; /* values */
+
+/* ---- The values of stat_1var ---------------------------------------------
+ * A one-dimensional buffer of numbers of either
+ * byte order, read in C (native doubles in place when they are contiguous);
+ * or any other iterable of reals, a buffer of Python objects included, value
+ * by value. A buffer of another format is refused, so that its bytes are
+ * never taken for numbers. */
+
+/* 1 when `data` is a buffer and its values are taken, 0 when it is no buffer
+ * (no exception), -1 on an error. */
+static int take_buffer(const nubo_function *f, PyObject *data, stat_values *taken) {
+  if (!PyObject_CheckBuffer(data)) return 0;
+  if (PyObject_GetBuffer(data, &taken->view, PyBUF_RECORDS_RO) != 0) {
+    PyErr_Clear(); /* an exporter that cannot give this view: read it as a sequence */
+    return 0;
+  }
+  const Py_buffer *view = &taken->view;
+  if (view->ndim != 1) {
+    PyErr_Format(PyExc_TypeError, "%s() takes a buffer of one dimension, not %d", f->name, view->ndim);
+    return -1;
+  }
+  const buffer_format format = read_buffer_format(view->format);
+  const Py_ssize_t size = view->itemsize;
+  if (format.kind == 'O') {
+    PyBuffer_Release(&taken->view); /* Python objects: read them as a sequence */
+    return 0;
+  }
+  if (!is_readable_number(format, size)) {
+    PyErr_Format(PyExc_TypeError, "%s() cannot read real numbers from a buffer of format '%.20s'", f->name,
+                 view->format == NULL ? "B" : view->format);
+    return -1;
+  }
+  taken->count = view->shape[0];
+  if (format.kind == 'f' && !format.swapped && size == (Py_ssize_t)sizeof(double) && view->strides[0] == size) {
+    taken->values = (const double *)view->buf;
+    return 1;
+  }
+  taken->copy = PyMem_New(double, (size_t)(taken->count > 0 ? taken->count : 1));
+  if (taken->copy == NULL) {
+    PyErr_NoMemory();
+    return -1;
+  }
+  gather_numbers(view, format, taken->count, taken->copy);
+  taken->values = taken->copy;
+  return 1;
+}
+
+/* Any iterable, through a list or tuple. Each item is held while it is
+ * converted, and the length read anew, since an item's __float__ may change
+ * the very list it is in: a list that shrinks gives its remaining items, and
+ * one that grows no more than it first held. */
+static int take_iterable(const nubo_function *f, PyObject *data, stat_values *taken) {
+  PyObject *sequence = PyList_CheckExact(data) || PyTuple_CheckExact(data) ? Py_NewRef(data) : PySequence_List(data);
+  if (sequence == NULL) return 0;
+  const Py_ssize_t held = PySequence_Fast_GET_SIZE(sequence);
+  taken->copy = PyMem_New(double, (size_t)(held > 0 ? held : 1));
+  int ok = taken->copy != NULL;
+  if (!ok) PyErr_NoMemory();
+  Py_ssize_t i = 0;
+  for (; ok && i < held && i < PySequence_Fast_GET_SIZE(sequence); ++i) {
+    PyObject *item = Py_NewRef(PySequence_Fast_GET_ITEM(sequence, i));
+    ok = to_real(f, 0, item, &taken->copy[i]);
+    Py_DECREF(item);
+  }
+  Py_DECREF(sequence);
+  taken->count = i;
+  taken->values = taken->copy;
+  return ok;
+}
+
+static void release_stat_values(stat_values *taken) {
+  if (taken->copy != NULL) PyMem_Free(taken->copy);
+  if (taken->view.obj != NULL) PyBuffer_Release(&taken->view);
+}
+
+/* ---- Results ----------------------------------------------------------- */
+
+static PyObject *real_tuple(Py_ssize_t count, const double *values) {
+  PyObject *tuple = PyTuple_New(count);
+  if (tuple == NULL) return NULL;
+  for (Py_ssize_t i = 0; i < count; ++i) {
+    PyObject *item = PyFloat_FromDouble(values[i]);
+    if (item == NULL) {
+      Py_DECREF(tuple);
+      return NULL;
+    }
+    PyTuple_SET_ITEM(tuple, i, item);
+  }
+  return tuple;
+}
+
+/* "f(args)": the call as the caller made it, each argument's repr cut short. */
+static PyObject *describe_call(const nubo_function *f, PyObject *const *slots) {
+  PyObject *listed = PyUnicode_FromString("");
+  for (int k = 0; listed != NULL && k < f->input_count && slots[k] != NULL; ++k) {
+    PyObject *quoted = short_repr(slots[k]);
+    PyObject *longer = quoted == NULL ? NULL : PyUnicode_FromFormat("%U%s%U", listed, k == 0 ? "" : ", ", quoted);
+    Py_XDECREF(quoted);
+    Py_SETREF(listed, longer);
+  }
+  if (listed == NULL) return NULL;
+  PyObject *call = PyUnicode_FromFormat("%s(%U)", f->name, listed);
+  Py_DECREF(listed);
+  return call;
+}
+
+/* Where an equation's reading stopped: "'2' at offset 3", or "at the end". */
+static PyObject *describe_place(const text_argument *text, size_t offset) {
+  if (offset >= (size_t)text->length) return PyUnicode_FromString("at the end");
+  const unsigned char c = (unsigned char)text->bytes[offset];
+  if (c >= 0x20 && c < 0x7f) return PyUnicode_FromFormat("'%c' at offset %zu", (int)c, offset);
+  return PyUnicode_FromFormat("byte 0x%02x at offset %zu", (unsigned)c, offset);
+}
+
+/* ValueError("f(args): reason") or OverflowError, as the verdict says. */
+static PyObject *raise_verdict(const nubo_function *f, PyObject *const *slots, const nubo_verdict *verdict,
+                               const text_argument *text) {
+  PyObject *call = describe_call(f, slots);
+  if (call == NULL) return NULL;
+  PyObject *place = NULL;
+  if (verdict->points_at_byte) {
+    place = describe_place(text, verdict->offset);
+    if (place == NULL) {
+      Py_DECREF(call);
+      return NULL;
+    }
+  }
+  PyObject *type = verdict->kind == NUBO_OUT_OF_RANGE ? PyExc_OverflowError : PyExc_ValueError;
+  if (place != NULL) {
+    PyErr_Format(type, "%U: %s: %U", call, verdict->reason, place);
+  } else {
+    PyErr_Format(type, "%U: %s", call, verdict->reason);
+  }
+  Py_DECREF(call);
+  Py_XDECREF(place);
+  return NULL;
+}
+
+/* tuple.__new__(Stats, figures), as the named tuple's own _make does. */
+static PyObject *make_stats(PyObject *module, const double *figures) {
+  PyObject *values = real_tuple(5, figures);
+  if (values == NULL) return NULL;
+  PyObject *new_args = PyTuple_Pack(1, values);
+  Py_DECREF(values);
+  if (new_args == NULL) return NULL;
+  PyObject *stats = PyTuple_Type.tp_new((PyTypeObject *)state_of(module)->stats_type, new_args, NULL);
+  Py_DECREF(new_args);
+  return stats;
+}
+
+static PyObject *build_result(PyObject *module, const nubo_function *f, const nubo_results *r) {
+  switch (f->result) {
+    case NUBO_RESULT_REAL: return PyFloat_FromDouble(r->value);
+    case NUBO_RESULT_BOOLEAN: return PyBool_FromLong(r->integer);
+    case NUBO_RESULT_INTEGER: return PyLong_FromLongLong(r->integer);
+    case NUBO_RESULT_ROOTS: return real_tuple(r->integer, r->outputs);
+    case NUBO_RESULT_NONE: return real_tuple(f->output_count, r->outputs);
+    case NUBO_RESULT_FLAG:
+      return f->output_count == 1 ? PyFloat_FromDouble(r->outputs[0]) : real_tuple(f->output_count, r->outputs);
+    case NUBO_RESULT_SUMMARY: return make_stats(module, r->outputs);
+  }
+  PyErr_SetString(PyExc_SystemError, "nubo: a result kind without a rule");
+  return NULL;
+}
+
+/* ---- The one call ---------------------------------------------------------
+ * Every Python object is read before the call, which runs without the GIL
+ * when it can take long; shorter calls keep it, since releasing it costs
+ * more than the work. Texts are read in the C locale, whatever the
+ * process's, as float() reads them. */
+
+
+void start_taking(taken_arguments *taken) {
+  taken->text.owner = NULL;
+  taken->text.length = 0;
+  taken->column.count = 0;
+  taken->column.copy = NULL;
+  taken->column.view.obj = NULL;
+}
+
+static void release_arguments(taken_arguments *taken) {
+  Py_XDECREF(taken->text.owner);
+  release_stat_values(&taken->column);
+}
+
+static int take_column(const nubo_function *f, PyObject *data, taken_arguments *taken) {
+  int status = take_buffer(f, data, &taken->column);
+  if (status == 0) status = take_iterable(f, data, &taken->column) ? 1 : -1;
+  if (status < 0) return 0;
+  if (taken->column.count > INT_MAX) {
+    PyErr_Format(PyExc_OverflowError, "%s() takes at most 2**31 - 1 values", f->name);
+    return 0;
+  }
+  taken->in.values = taken->column.values;
+  taken->in.count = (int)taken->column.count;
+  return 1;
+}
+
+/* Input k of f from `value` (NULL for a parameter left to its default). */
+int take_input(const nubo_function *f, int k, PyObject *value, taken_arguments *taken) {
+  nubo_arguments *in = &taken->in;
+  switch (f->inputs[k]) {
+    case 'd': return to_real(f, k, value, &in->reals[k]);
+    case 'l': return to_integer(f, k, value, INT64_MIN, INT64_MAX, 64, &in->integers[k]);
+    case 'i': return to_integer(f, k, value, INT_MIN, INT_MAX, (int)(sizeof(int) * CHAR_BIT), &in->integers[k]);
+    case 't':
+      if (!to_text(f, k, value, &taken->text)) return 0;
+      in->text = taken->text.bytes;
+      return 1;
+    case 'c':
+      if (value == NULL) {
+        in->variable = f->default_variable[0];
+        return 1;
+      }
+      return to_variable(f, k, value, &in->variable);
+    case 'a': return take_column(f, value, taken);
+  }
+  PyErr_SetString(PyExc_SystemError, "nubo: a parameter kind without a converter");
+  return 0;
+}
+
+static int is_long_call(const nubo_function *f, const taken_arguments *taken) {
+  return taken->text.length >= text_gil_from || taken->column.count >= stat_gil_from ||
+         (f->result == NUBO_RESULT_BOOLEAN && taken->in.integers[0] >= is_prime_gil_from);
+}
+
+/* Calls f and judges the call, in the C locale where it reads a text. */
+static void call_and_judge(PyObject *module, const nubo_function *f, const taken_arguments *taken, int lenient,
+                           nubo_results *r, nubo_verdict *verdict) {
+  const int reads_text = f->inputs[0] == 't';
+  const locale_t previous = reads_text ? uselocale(state_of(module)->c_locale) : (locale_t)0;
+  nubo_call(f, &taken->in, r);
+  nubo_judge(f, &taken->in, r, lenient, verdict);
+  if (reads_text) uselocale(previous);
+}
+
+static const char digits_lost_warning[] =
+    "stat_1var: cancellation has left fewer than 8 significant digits in the standard deviations; "
+    "subtract an offset near the mean from the values first";
+
+static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const *args, Py_ssize_t nargs,
+                      PyObject *kwnames) {
+  /* Positional calls of every parameter, the common case, read args in place. */
+  PyObject *const *slots = args;
+  PyObject *sorted[NUBO_MOST_INPUTS];
+  PyObject *lenient_value = NULL;
+  if (kwnames != NULL || nargs != f->input_count) {
+    const Py_ssize_t required = f->input_count - (f->default_variable[0] != '\0');
+    const char *option = f->takes_lenient ? "lenient" : NULL;
+    if (!take_arguments_slowly(f->name, f->parameters, required, f->input_count, args, nargs, kwnames, option,
+                               &lenient_value, sorted)) {
+      return NULL;
+    }
+    slots = sorted;
+  }
+  const int lenient = lenient_value == NULL ? 0 : PyObject_IsTrue(lenient_value);
+  if (lenient < 0) return NULL;
+  taken_arguments taken;
+  start_taking(&taken);
+  for (int k = 0; k < f->input_count; ++k) {
+    if (!take_input(f, k, slots[k], &taken)) {
+      release_arguments(&taken);
+      return NULL;
+    }
+  }
+  nubo_results r;
+  nubo_verdict verdict;
+  if (is_long_call(f, &taken)) {
+    Py_BEGIN_ALLOW_THREADS call_and_judge(module, f, &taken, lenient, &r, &verdict);
+    Py_END_ALLOW_THREADS
+  } else {
+    call_and_judge(module, f, &taken, lenient, &r, &verdict);
+  }
+  const int digits_lost = f->result == NUBO_RESULT_SUMMARY && verdict.kind == NUBO_ANSWERED &&
+                          nubo_stat_digits_lost(taken.in.values, taken.in.count, r.outputs[3], r.outputs[4]);
+  PyObject *result = NULL;
+  if (verdict.kind == NUBO_FAILED || verdict.kind == NUBO_OUT_OF_RANGE) {
+    raise_verdict(f, slots, &verdict, &taken.text);
+  } else if (verdict.kind == NUBO_ANSWER_IS_2_63) {
+    result = PyLong_FromUnsignedLongLong(1ULL << 63);
+  } else if (!digits_lost || PyErr_WarnEx(PyExc_RuntimeWarning, digits_lost_warning, 1) == 0) {
+    result = build_result(module, f, &r);
+  }
+  release_arguments(&taken);
+  return result;
+}
+
+/* ---- The module's map: one wrapper and one line per function, in the
+ * header's order, each docstring opening with its text signature ---------- */
+
+#define NUBO_FUNCTION(name, ...)                                                                       \
+  static PyObject *py_##name(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) { \
+    return call(module, &nubo_functions[NUBO_INDEX_##name], args, nargs, kwnames);                     \
+  }
+#include "nubo_functions.def"
+#undef NUBO_FUNCTION
+
+/* What a failure does, as the docstring says it. */
+#define FAILURE_none(reason)
+#define FAILURE_flag(reason) "\n\nRaises ValueError when " reason "."
+#define FAILURE_roots(reason)                                                                    \
+  "\n\nReturns the real roots, () when there is none. Raises ValueError for a text that does " \
+  "not read as a sum of signed terms with one '=' (lenient=True reads it as the library does), " \
+  "a degree above 2, or no term in the variable."
+#define FAILURE_nan(reason) FAILURE_flag(reason)
+#define FAILURE_minus_one(reason) FAILURE_flag(reason)
+#define FAILURE_zero(reason) FAILURE_flag(reason)
+#define FAILURE_overflow(reason) "\n\nRaises OverflowError when " reason "."
+#define FAILURE_wide(reason) "\n\nThe answer may be 2**63, which the C function's int64_t cannot hold."
+
+/* The text signature, "name($module, a, b='x', *, lenient=False)", from the
+ * shape's default variable and whether it takes lenient: each combination is
+ * a constant, and the compiler keeps the one that holds. */
+#define DOCSTRING(name, parameters, shape, rest)                                                               \
+  (sizeof(NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, shape)) > 1                                          \
+       ? (NUBO_SHAPE_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape)                                                  \
+              ? #name "($module, " NUBO_QUOTE_ALL parameters "='" NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, \
+                                                                                    shape) "', *, lenient=False)\n--\n\n" rest \
+              : #name "($module, " NUBO_QUOTE_ALL parameters "='" NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, \
+                                                                                    shape) "')\n--\n\n" rest)       \
+       : (NUBO_SHAPE_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape)                                                  \
+              ? #name "($module, " NUBO_QUOTE_ALL parameters ", *, lenient=False)\n--\n\n" rest                 \
+              : #name "($module, " NUBO_QUOTE_ALL parameters ")\n--\n\n" rest))
+
+#define NUBO_FUNCTION(name, family, shape, source, since, failure, reason, parameters, outputs, doc) \
+  {#name, (PyCFunction)(void (*)(void))py_##name, METH_FASTCALL | METH_KEYWORDS,                     \
+   DOCSTRING(name, parameters, shape, doc FAILURE_##failure(reason))},
+
+PyMethodDef nubo_methods[] = {
+#include "nubo_functions.def"
+    {"_elementwise", py_elementwise, METH_VARARGS,
+     "_elementwise(index, args, out, errors, threads, lenient)\n--\n\nThe rows of function `index`; see nubo.elementwise."},
+    {NULL, NULL, 0, NULL},
+};
+#undef NUBO_FUNCTION
+
