@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "function_table.h"
 #include "test_support.h"
@@ -34,6 +35,24 @@ bool is_identifier(const char *s) {
     if (!std::isalnum(static_cast<unsigned char>(*s)) && *s != '_') return false;
   }
   return true;
+}
+
+// "1.10.2" as {1, 10, 2}, compared part by part.
+std::vector<int> version_parts(const char *version) {
+  std::vector<int> parts;
+  std::istringstream text(version);
+  for (std::string part; std::getline(text, part, '.');) parts.push_back(std::stoi(part));
+  return parts;
+}
+
+TEST(FunctionTable, NoFunctionIsNewerThanTheProject) {
+  const std::vector<int> project = version_parts(NUBO_PROJECT_VERSION);
+  ASSERT_EQ(project.size(), 3u);
+  for (const nubo_function &f : nubo_functions) {
+    const std::vector<int> since = version_parts(f.since);
+    EXPECT_EQ(since.size(), 3u) << f.name << ": since " << f.since;
+    EXPECT_LE(since, project) << f.name << ": since " << f.since << " in the project's " << NUBO_PROJECT_VERSION;
+  }
 }
 
 TEST(FunctionTable, EveryEntryDescribesItsShapeConsistently) {

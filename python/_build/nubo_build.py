@@ -34,8 +34,14 @@ def _project_field(name):
     return re.search(r'^%s\s*=\s*"([^"]*)"' % name, project, re.MULTILINE).group(1)
 
 
+def _library_version():
+    """The one version of the project: its CMakeLists.txt's project(nubo VERSION ...)."""
+    with open(os.path.join(LIBRARY_ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
+        return re.search(r"^project\(nubo VERSION ([0-9.]+)", f.read(), re.MULTILINE).group(1)
+
+
 NAME = _project_field("name")
-VERSION = _project_field("version")
+VERSION = _library_version()
 DIST_INFO = "%s-%s.dist-info" % (NAME, VERSION)
 
 

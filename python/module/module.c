@@ -56,6 +56,7 @@ static int nubo_exec(PyObject *module) {
     return -1;
   }
   Py_DECREF(table);
+  if (PyModule_AddStringConstant(module, "__version__", NUBO_VERSION) != 0) return -1;
   state->c_locale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
   if (state->c_locale == (locale_t)0) {
     PyErr_NoMemory();

@@ -4,17 +4,17 @@ Every function takes plain numbers (or a text, or a sequence of numbers) and
 returns plain floats, ints, bools or tuples of them. The values are those of
 the C library to the last bit: the library is compiled into the extension
 module nubo._nubo from the same sources and with the same flags as
-libnubo.so.1. Functions whose C form reports success raise ValueError,
-naming the call, when it fails; functions whose C form returns a sentinel
-value (-1.0, 0.0 or NaN) return it unchanged.
+libnubo.so.1. A documented failure is never returned as a value: it raises
+ValueError naming the call and the reason (OverflowError for an answer
+beyond 64 bits), whether the C function reports it by a flag or by a
+sentinel (-1.0, 0.0 or NaN). Where a sentinel is also a true result, as
+log_base(2, 0.5) is -1.0, the library's own guard on the arguments decides,
+and the true result is returned.
 
 Texts may be str (encoded as UTF-8) or bytes. stat_1var reads a buffer of C
 doubles (array.array('d'), a NumPy float64 array, a memoryview) in place.
 Long calls release the GIL.
 """
-
-__version__ = "1.0.0"
-
 
 class LibraryNotFound(ImportError):
     """nubo's compiled extension module could not be loaded (a broken or foreign install)."""
@@ -22,7 +22,7 @@ class LibraryNotFound(ImportError):
 
 try:
     from ._nubo import *  # noqa: F401,F403 -- Stats, FUNCTIONS and every function
-    from ._nubo import FUNCTIONS
+    from ._nubo import FUNCTIONS, __version__
 except ImportError as error:
     raise LibraryNotFound("cannot load nubo's compiled extension module: %s" % error) from error
 
