@@ -112,7 +112,8 @@ class EquationWriter {
  private:
   void side() {
     for (unsigned n = 1 + gen.below(3), i = 0; i < n; ++i) {
-      if (i > 0 || gen.chance(20)) text += gen.chance(50) ? (gen.chance(50) ? " + " : "+") : (gen.chance(50) ? " - " : "-");
+      if (i > 0 || gen.chance(20))
+        text += gen.chance(50) ? (gen.chance(50) ? " + " : "+") : (gen.chance(50) ? " - " : "-");
       term();
     }
   }

@@ -13,7 +13,8 @@ int main(int argc, char **argv) {
   if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
     const TextCorpus &corpus = expression_corpus();
     const long lines = std::atol(argv[2]);
-    for (long i = 0; i < lines; ++i) std::puts(corpus.texts[static_cast<std::size_t>(i) % corpus.texts.size()].c_str());
+    for (long i = 0; i < lines; ++i)
+      std::puts(corpus.texts[static_cast<std::size_t>(i) % corpus.texts.size()].c_str());
     return 0;
   }
   static char input_buffer[1 << 16];

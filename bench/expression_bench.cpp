@@ -12,9 +12,10 @@
 namespace {
 
 std::string describe(const TextCorpus &corpus, int answered, const char *what) {
-  return std::to_string(corpus.texts.size()) + " texts, " + std::to_string(corpus.bytes / corpus.texts.size()) +
-         " bytes and " + std::to_string(corpus.numbers.size() / corpus.texts.size()) +
-         " numbers per text on average, " + std::to_string(answered) + " " + what;
+  return std::to_string(corpus.texts.size()) + " texts, " +
+         std::to_string(corpus.bytes / corpus.texts.size()) + " bytes and " +
+         std::to_string(corpus.numbers.size() / corpus.texts.size()) + " numbers per text on average, " +
+         std::to_string(answered) + " " + what;
 }
 
 void describe_corpora() {

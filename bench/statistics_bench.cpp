@@ -25,11 +25,13 @@ void BM_stat_1var(benchmark::State &state) {
   const int count = static_cast<int>(state.range(0));
   double mean, sample_sd, population_sd, sum, sum_sq;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(nubo_stat_1var(data.data(), count, &mean, &sample_sd, &population_sd, &sum, &sum_sq));
+    benchmark::DoNotOptimize(
+        nubo_stat_1var(data.data(), count, &mean, &sample_sd, &population_sd, &sum, &sum_sq));
     benchmark::ClobberMemory();
   }
-  state.counters["per_value"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                  benchmark::Counter::kInvert);
+  state.counters["per_value"] =
+      benchmark::Counter(static_cast<double>(count),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_stat_1var)->Arg(10000)->Arg(10000000);
 
@@ -42,8 +44,9 @@ void BM_dependent_addition_chain(benchmark::State &state) {
     for (std::size_t i = 0; i < count; ++i) sum = sum + data[i];
     benchmark::DoNotOptimize(sum);
   }
-  state.counters["per_value"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                  benchmark::Counter::kInvert);
+  state.counters["per_value"] =
+      benchmark::Counter(static_cast<double>(count),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_dependent_addition_chain)->Arg(10000)->Arg(10000000);
 

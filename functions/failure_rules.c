@@ -8,14 +8,22 @@
 
 const char *nubo_reading_problem_text(nubo_reading_problem problem) {
   switch (problem) {
-    case NUBO_READ_CLEANLY: return "it reads cleanly";
-    case NUBO_READ_STRAY_BYTE: return "a byte that belongs to no term";
-    case NUBO_READ_UNSIGNED_TERM: return "a term without + or - before it";
-    case NUBO_READ_DOUBLE_SIGN: return "a second sign before a term";
-    case NUBO_READ_DANGLING_SIGN: return "a sign with no term after it";
-    case NUBO_READ_EMPTY_SIDE: return "a side of '=' without a term";
-    case NUBO_READ_SECOND_EQUALS: return "a second '='";
-    case NUBO_READ_NO_EQUALS: return "no '='";
+    case NUBO_READ_CLEANLY:
+      return "it reads cleanly";
+    case NUBO_READ_STRAY_BYTE:
+      return "a byte that belongs to no term";
+    case NUBO_READ_UNSIGNED_TERM:
+      return "a term without + or - before it";
+    case NUBO_READ_DOUBLE_SIGN:
+      return "a second sign before a term";
+    case NUBO_READ_DANGLING_SIGN:
+      return "a sign with no term after it";
+    case NUBO_READ_EMPTY_SIDE:
+      return "a side of '=' without a term";
+    case NUBO_READ_SECOND_EQUALS:
+      return "a second '='";
+    case NUBO_READ_NO_EQUALS:
+      return "no '='";
   }
   return "an unknown problem";
 }
@@ -27,7 +35,8 @@ static void fail_at(nubo_verdict *verdict, const char *reason, size_t offset) {
   verdict->offset = offset;
 }
 
-static void judge_equation(const nubo_arguments *in, const nubo_results *out, int lenient, nubo_verdict *verdict) {
+static void judge_equation(const nubo_arguments *in, const nubo_results *out, int lenient,
+                           nubo_verdict *verdict) {
   nubo_equation_reading *reading = &verdict->reading;
   nubo_read_equation(in->text, in->variable, reading);
   if (!lenient && reading->problem != NUBO_READ_CLEANLY) {
@@ -50,11 +59,14 @@ void nubo_judge(const nubo_function *f, const nubo_arguments *in, const nubo_res
   verdict->points_at_byte = 0;
   verdict->offset = 0;
   switch (f->failure) {
-    case NUBO_FAILS_NEVER: break;
+    case NUBO_FAILS_NEVER:
+      break;
     case NUBO_FAILS_FLAG:
       if (out->integer == 0) verdict->kind = NUBO_FAILED;
       break;
-    case NUBO_FAILS_ROOTS: judge_equation(in, out, lenient, verdict); break;
+    case NUBO_FAILS_ROOTS:
+      judge_equation(in, out, lenient, verdict);
+      break;
     case NUBO_FAILS_NAN:
     case NUBO_FAILS_MINUS_ONE:
     case NUBO_FAILS_ZERO:

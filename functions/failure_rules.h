@@ -24,16 +24,16 @@ const char *nubo_reading_problem_text(nubo_reading_problem problem);
 /* ---- Verdicts ---------------------------------------------------------------- */
 
 typedef enum {
-  NUBO_ANSWERED,       /* the results are the answer */
-  NUBO_FAILED,         /* a documented failure: the surfaces raise ValueError or exit 1 */
-  NUBO_OUT_OF_RANGE,   /* the answer exists but does not fit in 64 bits (lcm) */
-  NUBO_ANSWER_IS_2_63  /* the answer is 2^63, which the result shows as -2^63 (gcd) */
+  NUBO_ANSWERED,      /* the results are the answer */
+  NUBO_FAILED,        /* a documented failure: the surfaces raise ValueError or exit 1 */
+  NUBO_OUT_OF_RANGE,  /* the answer exists but does not fit in 64 bits (lcm) */
+  NUBO_ANSWER_IS_2_63 /* the answer is 2^63, which the result shows as -2^63 (gcd) */
 } nubo_verdict_kind;
 
 typedef struct {
   nubo_verdict_kind kind;
-  const char *reason;            /* for every kind but NUBO_ANSWERED */
-  int points_at_byte;            /* the reason is about the text's byte at `offset` */
+  const char *reason; /* for every kind but NUBO_ANSWERED */
+  int points_at_byte; /* the reason is about the text's byte at `offset` */
   size_t offset;
   nubo_equation_reading reading; /* for an equation text */
 } nubo_verdict;

@@ -15,8 +15,9 @@
 /* Every shape D_Dn: a double from n doubles. */
 static void call_reals(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
   switch (f->input_count) {
-#define NUBO_REALS_CASE(n)                                       \
-  case n: out->value = NUBO_TARGET(D_D##n, f)(NUBO_REALS_##n(in)); \
+#define NUBO_REALS_CASE(n)                                   \
+  case n:                                                    \
+    out->value = NUBO_TARGET(D_D##n, f)(NUBO_REALS_##n(in)); \
     break;
     NUBO_REALS_CASE(1)
     NUBO_REALS_CASE(2)
@@ -58,8 +59,8 @@ static void call_T_C_OO(const nubo_function *f, const nubo_arguments *in, nubo_r
 }
 
 static void call_F_I_O_D3(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  out->integer =
-      NUBO_TARGET(F_I_O_D3, f)((int)in->integers[0], &out->outputs[0], in->reals[1], in->reals[2], in->reals[3]);
+  out->integer = NUBO_TARGET(F_I_O_D3, f)((int)in->integers[0], &out->outputs[0], in->reals[1], in->reals[2],
+                                          in->reals[3]);
 }
 
 static void call_F_OO_D4(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
@@ -69,7 +70,8 @@ static void call_F_OO_D4(const nubo_function *f, const nubo_arguments *in, nubo_
 
 static void call_F_OO_D6(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
   const double *v = in->reals;
-  out->integer = NUBO_TARGET(F_OO_D6, f)(&out->outputs[0], &out->outputs[1], v[0], v[1], v[2], v[3], v[4], v[5]);
+  out->integer =
+      NUBO_TARGET(F_OO_D6, f)(&out->outputs[0], &out->outputs[1], v[0], v[1], v[2], v[3], v[4], v[5]);
 }
 
 static void call_V_OO_D4(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
@@ -95,16 +97,16 @@ static void call_F_A_O5(const nubo_function *f, const nubo_arguments *in, nubo_r
 #define NUBO_RULE_flag(name, shape)
 #define NUBO_RULE_roots(name, shape)
 #define NUBO_RULE_wide(name, shape)
-#define NUBO_RULE_REFUSES(name, shape)                                           \
-  static int sentinel_fails_##name(const nubo_arguments *in) {                   \
+#define NUBO_RULE_REFUSES(name, shape)                                               \
+  static int sentinel_fails_##name(const nubo_arguments *in) {                       \
     return nubo_##name##_refuses(NUBO_SHAPE_FIELD(NUBO_SHAPE_ARGUMENTS, shape)(in)); \
   }
 #define NUBO_RULE_nan NUBO_RULE_REFUSES
 #define NUBO_RULE_minus_one NUBO_RULE_REFUSES
 #define NUBO_RULE_zero NUBO_RULE_REFUSES
 /* A 0 where the true answer is not 0 is the overflow. */
-#define NUBO_RULE_overflow(name, shape)                                           \
-  static int sentinel_fails_##name(const nubo_arguments *in) {                    \
+#define NUBO_RULE_overflow(name, shape)                                               \
+  static int sentinel_fails_##name(const nubo_arguments *in) {                        \
     return !nubo_##name##_is_zero(NUBO_SHAPE_FIELD(NUBO_SHAPE_ARGUMENTS, shape)(in)); \
   }
 
@@ -128,25 +130,26 @@ static void call_F_A_O5(const nubo_function *f, const nubo_arguments *in, nubo_r
 #define NUBO_ENTRY_ADDRESS(shape, name) \
   ((nubo_any_function)(NUBO_SHAPE_FIELD(NUBO_SHAPE_TYPE, shape))nubo_##name)
 
-#define NUBO_FUNCTION(name_, family_, shape, source_, since_, failure_, reason_, parameters_, outputs_, doc_) \
-  {.name = #name_,                                                                                            \
-   .family = #family_,                                                                                        \
-   .c_parameters = NUBO_SHAPE_FIELD(NUBO_SHAPE_C_PARAMETERS, shape),                                          \
-   .inputs = NUBO_SHAPE_FIELD(NUBO_SHAPE_INPUTS, shape),                                                      \
-   .result = NUBO_SHAPE_FIELD(NUBO_SHAPE_RESULT, shape),                                                      \
-   .input_count = NUBO_COUNT parameters_,                                                                     \
-   .parameters = (const char *const[]){NUBO_QUOTE_EACH parameters_},                                          \
-   .output_count = NUBO_SHAPE_FIELD(NUBO_SHAPE_OUTPUTS, shape),                                               \
-   .outputs = outputs_,                                                                                       \
-   .default_variable = NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, shape),                                  \
-   .takes_lenient = NUBO_SHAPE_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape),                                        \
-   .source = NUBO_SOURCE_##source_,                                                                           \
-   .since = since_,                                                                                           \
-   .failure = NUBO_FAILS_##failure_,                                                                          \
-   .reason = reason_,                                                                                         \
-   .doc = doc_,                                                                                               \
-   .call = NUBO_CALL_ADAPTER(NUBO_SHAPE_FIELD(NUBO_SHAPE_ADAPTER, shape)),                                    \
-   .sentinel_fails = NUBO_RULE_ADDRESS_##failure_(name_),                                                     \
+#define NUBO_FUNCTION(name_, family_, shape, source_, since_, failure_, reason_, parameters_, outputs_, \
+                      doc_)                                                                             \
+  {.name = #name_,                                                                                      \
+   .family = #family_,                                                                                  \
+   .c_parameters = NUBO_SHAPE_FIELD(NUBO_SHAPE_C_PARAMETERS, shape),                                    \
+   .inputs = NUBO_SHAPE_FIELD(NUBO_SHAPE_INPUTS, shape),                                                \
+   .result = NUBO_SHAPE_FIELD(NUBO_SHAPE_RESULT, shape),                                                \
+   .input_count = NUBO_COUNT parameters_,                                                               \
+   .parameters = (const char *const[]){NUBO_QUOTE_EACH parameters_},                                    \
+   .output_count = NUBO_SHAPE_FIELD(NUBO_SHAPE_OUTPUTS, shape),                                         \
+   .outputs = outputs_,                                                                                 \
+   .default_variable = NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, shape),                            \
+   .takes_lenient = NUBO_SHAPE_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape),                                  \
+   .source = NUBO_SOURCE_##source_,                                                                     \
+   .since = since_,                                                                                     \
+   .failure = NUBO_FAILS_##failure_,                                                                    \
+   .reason = reason_,                                                                                   \
+   .doc = doc_,                                                                                         \
+   .call = NUBO_CALL_ADAPTER(NUBO_SHAPE_FIELD(NUBO_SHAPE_ADAPTER, shape)),                              \
+   .sentinel_fails = NUBO_RULE_ADDRESS_##failure_(name_),                                               \
    .address = NUBO_ENTRY_ADDRESS(shape, name_)},
 
 #define NUBO_CALL_ADAPTER(adapter) NUBO_CALL_ADAPTER_(adapter)

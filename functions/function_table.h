@@ -50,7 +50,7 @@ typedef struct {
 /* What a call gave: the returned value by the result kind, and the outputs
  * in order. Outputs the function leaves alone keep what they held. */
 typedef struct {
-  double value;   /* NUBO_RESULT_REAL */
+  double value;    /* NUBO_RESULT_REAL */
   int64_t integer; /* every other returned value */
   double outputs[NUBO_MOST_OUTPUTS];
 } nubo_results;
@@ -67,7 +67,7 @@ struct nubo_function {
   int input_count;
   const char *const *parameters; /* the inputs' names */
   int output_count;
-  const char *outputs; /* the outputs' names, separated by spaces */
+  const char *outputs;          /* the outputs' names, separated by spaces */
   const char *default_variable; /* an equation's variable when the caller names none, or "" */
   int takes_lenient;            /* the surfaces offer lenient= */
   nubo_source source;

@@ -28,48 +28,52 @@
 #define NUBO_SHAPES_H
 
 #define NUBO_SHAPE_D_D1 (double (*)(double), "d", "d", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_1, "", 0)
-#define NUBO_SHAPE_D_D2 (double (*)(double, double), "dd", "dd", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_2, "", 0)
+#define NUBO_SHAPE_D_D2 \
+  (double (*)(double, double), "dd", "dd", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_2, "", 0)
 #define NUBO_SHAPE_D_D3 \
   (double (*)(double, double, double), "ddd", "ddd", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_3, "", 0)
-#define NUBO_SHAPE_D_D4                                                                                 \
-  (double (*)(double, double, double, double), "dddd", "dddd", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_4, \
-   "", 0)
-#define NUBO_SHAPE_D_D5                                                                             \
+#define NUBO_SHAPE_D_D4                                                                                      \
+  (double (*)(double, double, double, double), "dddd", "dddd", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_4, "", \
+   0)
+#define NUBO_SHAPE_D_D5                                                                              \
   (double (*)(double, double, double, double, double), "ddddd", "ddddd", NUBO_RESULT_REAL, 0, reals, \
    NUBO_REALS_5, "", 0)
 #define NUBO_SHAPE_D_D6                                                                                 \
   (double (*)(double, double, double, double, double, double), "dddddd", "dddddd", NUBO_RESULT_REAL, 0, \
    reals, NUBO_REALS_6, "", 0)
-#define NUBO_SHAPE_D_D9                                                                                    \
+#define NUBO_SHAPE_D_D9                                                                             \
   (double (*)(double, double, double, double, double, double, double, double, double), "ddddddddd", \
    "ddddddddd", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_9, "", 0)
 #define NUBO_SHAPE_D_I1 (double (*)(int), "i", "i", NUBO_RESULT_REAL, 0, D_I1, NUBO_ARGUMENTS_I1, "", 0)
-#define NUBO_SHAPE_D_I2 (double (*)(int, int), "ii", "ii", NUBO_RESULT_REAL, 0, D_I2, NUBO_ARGUMENTS_I2, "", 0)
-#define NUBO_SHAPE_D_I_D3 \
-  (double (*)(int, double, double, double), "iddd", "iddd", NUBO_RESULT_REAL, 0, D_I_D3, NUBO_ARGUMENTS_I_D3, "", 0)
+#define NUBO_SHAPE_D_I2 \
+  (double (*)(int, int), "ii", "ii", NUBO_RESULT_REAL, 0, D_I2, NUBO_ARGUMENTS_I2, "", 0)
+#define NUBO_SHAPE_D_I_D3                                                                \
+  (double (*)(int, double, double, double), "iddd", "iddd", NUBO_RESULT_REAL, 0, D_I_D3, \
+   NUBO_ARGUMENTS_I_D3, "", 0)
 #define NUBO_SHAPE_P_L (int (*)(int64_t), "l", "l", NUBO_RESULT_BOOLEAN, 0, P_L, NUBO_ARGUMENTS_L1, "", 0)
 #define NUBO_SHAPE_L_L2 \
-  (int64_t (*)(int64_t, int64_t), "ll", "ll", NUBO_RESULT_INTEGER, 0, L_L2, NUBO_ARGUMENTS_L2, "", 0)
-#define NUBO_SHAPE_T_O (int (*)(const char *, double *), "to", "t", NUBO_RESULT_FLAG, 1, T_O, NUBO_NO_ARGUMENTS, "", 0)
-#define NUBO_SHAPE_T_C_OO                                                                                       \
-  (int (*)(const char *, char, double *, double *), "tcoo", "tc", NUBO_RESULT_ROOTS, 2, T_C_OO, NUBO_NO_ARGUMENTS, \
-   "x", 1)
-#define NUBO_SHAPE_F_I_O_D3                                                                                 \
+  (int64_t(*)(int64_t, int64_t), "ll", "ll", NUBO_RESULT_INTEGER, 0, L_L2, NUBO_ARGUMENTS_L2, "", 0)
+#define NUBO_SHAPE_T_O \
+  (int (*)(const char *, double *), "to", "t", NUBO_RESULT_FLAG, 1, T_O, NUBO_NO_ARGUMENTS, "", 0)
+#define NUBO_SHAPE_T_C_OO                                                                       \
+  (int (*)(const char *, char, double *, double *), "tcoo", "tc", NUBO_RESULT_ROOTS, 2, T_C_OO, \
+   NUBO_NO_ARGUMENTS, "x", 1)
+#define NUBO_SHAPE_F_I_O_D3                                                                        \
   (int (*)(int, double *, double, double, double), "ioddd", "iddd", NUBO_RESULT_FLAG, 1, F_I_O_D3, \
    NUBO_NO_ARGUMENTS, "", 0)
-#define NUBO_SHAPE_F_OO_D4                                                                                  \
+#define NUBO_SHAPE_F_OO_D4                                                                             \
   (int (*)(double *, double *, double, double, double, double), "oodddd", "dddd", NUBO_RESULT_FLAG, 2, \
    F_OO_D4, NUBO_NO_ARGUMENTS, "", 0)
-#define NUBO_SHAPE_F_OO_D6                                                                                 \
+#define NUBO_SHAPE_F_OO_D6                                                                            \
   (int (*)(double *, double *, double, double, double, double, double, double), "oodddddd", "dddddd", \
    NUBO_RESULT_FLAG, 2, F_OO_D6, NUBO_NO_ARGUMENTS, "", 0)
-#define NUBO_SHAPE_V_OO_D4                                                                                  \
+#define NUBO_SHAPE_V_OO_D4                                                                              \
   (void (*)(double *, double *, double, double, double, double), "oodddd", "dddd", NUBO_RESULT_NONE, 2, \
    V_OO_D4, NUBO_NO_ARGUMENTS, "", 0)
-#define NUBO_SHAPE_V_OOO_D6                                                                                 \
+#define NUBO_SHAPE_V_OOO_D6                                                                             \
   (void (*)(double *, double *, double *, double, double, double, double, double, double), "ooodddddd", \
    "dddddd", NUBO_RESULT_NONE, 3, V_OOO_D6, NUBO_NO_ARGUMENTS, "", 0)
-#define NUBO_SHAPE_F_A_O5                                                                               \
+#define NUBO_SHAPE_F_A_O5                                                                         \
   (int (*)(const double *, int, double *, double *, double *, double *, double *), "aooooo", "a", \
    NUBO_RESULT_SUMMARY, 5, F_A_O5, NUBO_NO_ARGUMENTS, "", 0)
 
@@ -99,11 +103,11 @@
 #define NUBO_SHAPE_OUTPUTS(type, c_parameters, inputs, result, outputs, ...) outputs
 #define NUBO_SHAPE_ADAPTER(type, c_parameters, inputs, result, outputs, adapter, ...) adapter
 #define NUBO_SHAPE_ARGUMENTS(type, c_parameters, inputs, result, outputs, adapter, arguments, ...) arguments
-#define NUBO_SHAPE_DEFAULT_VARIABLE(type, c_parameters, inputs, result, outputs, adapter, arguments, variable, \
-                                    lenient)                                                                \
+#define NUBO_SHAPE_DEFAULT_VARIABLE(type, c_parameters, inputs, result, outputs, adapter, arguments, \
+                                    variable, lenient)                                               \
   variable
 #define NUBO_SHAPE_TAKES_LENIENT(type, c_parameters, inputs, result, outputs, adapter, arguments, variable, \
-                                 lenient)                                                                \
+                                 lenient)                                                                   \
   lenient
 
 /* The parameters of an entry, (a, b, c), as the strings "a", "b", "c" and

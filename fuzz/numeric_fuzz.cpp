@@ -7,8 +7,8 @@
 #include <climits>
 #include <cmath>
 
-#include "fuzz_support.h"
 #include "function_table.h"
+#include "fuzz_support.h"
 #include "nubo.h"
 
 using namespace fuzz;
@@ -28,7 +28,6 @@ void algebraic_and_formulas(ByteReader &in) {
   require(solved == 0 || solved == 1, "Cramer answers 0 or 1");
   if (!solved) require(untouched(x) && untouched(y), "Cramer writes nothing on failure");
   if (solved) require(!untouched(x) && !untouched(y), "Cramer writes both on success");
-
 
   // Modes around the valid ones, and now and then any int.
   const int mode = (nulls & 0x80) ? in.take<int>() : static_cast<int>(nulls % 5) - 1;

@@ -207,8 +207,8 @@ struct Origin {
 struct Settings {
   char variable = nubo_functions[NUBO_INDEX_solve_poly_eq].default_variable[0];
   bool lenient = false;
-  std::int64_t field = 1;      // stat_1var's column on standard input, from 1
-  std::string delimiter;       // empty: fields are separated by blanks
+  std::int64_t field = 1;  // stat_1var's column on standard input, from 1
+  std::string delimiter;   // empty: fields are separated by blanks
   bool header = false;
 };
 
@@ -371,7 +371,8 @@ int read_decimal(const char *s, std::int64_t min, std::int64_t max, std::int64_t
   const bool negative = *s == '-';
   if (*s == '-' || *s == '+') ++s;
   if (*s == '\0') return 1;
-  const std::uint64_t limit = negative ? 0 - static_cast<std::uint64_t>(min) : static_cast<std::uint64_t>(max);
+  const std::uint64_t limit =
+      negative ? 0 - static_cast<std::uint64_t>(min) : static_cast<std::uint64_t>(max);
   std::uint64_t magnitude = 0;
   bool too_large = false;
   for (; *s != '\0'; ++s) {
@@ -393,13 +394,15 @@ std::string read_argument(const nubo_function &f, int k, const char *text, nubo_
   const std::string name = std::string(f.name) + ": " + f.parameters[k] + ": ";
   switch (f.inputs[k]) {
     case 'd':
-      if (!nubo_eval_expr(text, &in.reals[k])) return name + quoted(text) + " is not an expression with a finite value";
+      if (!nubo_eval_expr(text, &in.reals[k]))
+        return name + quoted(text) + " is not an expression with a finite value";
       return "";
     case 'i':
     case 'l': {
       const std::int64_t low = f.inputs[k] == 'i' ? INT_MIN : INT64_MIN;
       const std::int64_t high = f.inputs[k] == 'i' ? INT_MAX : INT64_MAX;
-      const std::string range = " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")";
+      const std::string range =
+          " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")";
       const int status = read_decimal(text, low, high, &in.integers[k]);
       if (status == 2) return name + quoted(text) + range;
       if (status == 0) return "";
@@ -445,8 +448,12 @@ bool print_results(const nubo_function &f, const nubo_arguments &in, const Origi
     return false;
   }
   switch (f.result) {
-    case NUBO_RESULT_REAL: out.number(r.value); break;
-    case NUBO_RESULT_BOOLEAN: out.integer(r.integer); break;
+    case NUBO_RESULT_REAL:
+      out.number(r.value);
+      break;
+    case NUBO_RESULT_BOOLEAN:
+      out.integer(r.integer);
+      break;
     case NUBO_RESULT_INTEGER:
       if (verdict.kind == NUBO_ANSWER_IS_2_63) {
         out.integer(1ULL << 63);
@@ -454,11 +461,16 @@ bool print_results(const nubo_function &f, const nubo_arguments &in, const Origi
         out.integer(r.integer);
       }
       break;
-    case NUBO_RESULT_ROOTS: print_outputs(r.outputs, r.integer); break;
-    default: print_outputs(r.outputs, f.output_count); break;
+    case NUBO_RESULT_ROOTS:
+      print_outputs(r.outputs, r.integer);
+      break;
+    default:
+      print_outputs(r.outputs, f.output_count);
+      break;
   }
   out.end_line();
-  if (f.result == NUBO_RESULT_SUMMARY && nubo_stat_digits_lost(in.values, in.count, r.outputs[3], r.outputs[4])) {
+  if (f.result == NUBO_RESULT_SUMMARY &&
+      nubo_stat_digits_lost(in.values, in.count, r.outputs[3], r.outputs[4])) {
     report("%s%s: %s", origin.prefix().c_str(), f.name, digits_lost_warning);
   }
   return true;
@@ -587,7 +599,8 @@ int call_over_column(const nubo_function &f, int count, char **args) {
         report("line %ld: no field %lld", lines.origin.line, static_cast<long long>(settings.field));
         all_read = false;
       } else if (field.find('\0') != std::string::npos || !nubo_eval_expr(field.c_str(), &v)) {
-        report("line %ld: %s: cannot read %s", lines.origin.line, f.name, quoted(field.data(), field.size()).c_str());
+        report("line %ld: %s: cannot read %s", lines.origin.line, f.name,
+               quoted(field.data(), field.size()).c_str());
         all_read = false;
       } else {
         values.push_back(v);
@@ -690,16 +703,17 @@ void print_usage() {
 enum Option { lenient = 256, field, header, line_buffered, list, version };
 
 const option long_options[] = {
-    {"variable", required_argument, nullptr, 'v'},  {"lenient", no_argument, nullptr, lenient},
-    {"field", required_argument, nullptr, field},   {"delimiter", required_argument, nullptr, 'd'},
-    {"header", no_argument, nullptr, header},       {"line-buffered", no_argument, nullptr, line_buffered},
-    {"list", no_argument, nullptr, list},           {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, version},     {nullptr, 0, nullptr, 0},
+    {"variable", required_argument, nullptr, 'v'}, {"lenient", no_argument, nullptr, lenient},
+    {"field", required_argument, nullptr, field},  {"delimiter", required_argument, nullptr, 'd'},
+    {"header", no_argument, nullptr, header},      {"line-buffered", no_argument, nullptr, line_buffered},
+    {"list", no_argument, nullptr, list},          {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, version},    {nullptr, 0, nullptr, 0},
 };
 
 // seq's rule: an argument that starts like a negative number is no option.
 bool is_negative_number(const char *s) {
-  return s[0] == '-' && (std::isdigit(static_cast<unsigned char>(s[1])) || (s[1] == '.' && std::isdigit(static_cast<unsigned char>(s[2]))));
+  return s[0] == '-' && (std::isdigit(static_cast<unsigned char>(s[1])) ||
+                         (s[1] == '.' && std::isdigit(static_cast<unsigned char>(s[2]))));
 }
 
 int run(int argc, char **argv) {
@@ -711,30 +725,46 @@ int run(int argc, char **argv) {
     if (c == -1) break;
     switch (c) {
       case 'v':
-        if (std::strlen(optarg) != 1) return usage_error("-v takes a variable name of one byte, not %s", quoted(optarg).c_str());
+        if (std::strlen(optarg) != 1)
+          return usage_error("-v takes a variable name of one byte, not %s", quoted(optarg).c_str());
         settings.variable = optarg[0];
         break;
       case 'd':
-        if (std::strlen(optarg) != 1) return usage_error("the delimiter must be one byte, not %s", quoted(optarg).c_str());
+        if (std::strlen(optarg) != 1)
+          return usage_error("the delimiter must be one byte, not %s", quoted(optarg).c_str());
         settings.delimiter = optarg;
         break;
-      case lenient: settings.lenient = true; break;
+      case lenient:
+        settings.lenient = true;
+        break;
       case field: {
         std::int64_t n = 0;
-        if (read_decimal(optarg, 1, INT64_MAX, &n) != 0 || n < 1) return usage_error("invalid field %s", quoted(optarg).c_str());
+        if (read_decimal(optarg, 1, INT64_MAX, &n) != 0 || n < 1)
+          return usage_error("invalid field %s", quoted(optarg).c_str());
         settings.field = n;
         break;
       }
-      case header: settings.header = true; break;
-      case line_buffered: out.line_buffered = true; break;
-      case list: action = show_list; break;
-      case 'h': action = help; break;
-      case version: action = show_version; break;
+      case header:
+        settings.header = true;
+        break;
+      case line_buffered:
+        out.line_buffered = true;
+        break;
+      case list:
+        action = show_list;
+        break;
+      case 'h':
+        action = help;
+        break;
+      case version:
+        action = show_version;
+        break;
       case '?':
         if (optopt != 0) return usage_error("invalid option -- '%c'", optopt);
         return usage_error("unrecognized option %s", quoted(argv[optind - 1]).c_str());
       case ':':
-      default: return usage_error("option %s requires an argument", quoted(argv[optind - 1]).c_str());
+      default:
+        return usage_error("option %s requires an argument", quoted(argv[optind - 1]).c_str());
     }
   }
   if (action != none && optind < argc) return usage_error("extra operand %s", quoted(argv[optind]).c_str());
@@ -747,7 +777,8 @@ int run(int argc, char **argv) {
   if (isatty(1)) out.line_buffered = true;
   if (optind < argc && looks_like_a_name(argv[optind])) {
     const nubo_function *f = nubo_find_function(argv[optind]);
-    if (f == nullptr) return usage_error("unknown function %s (nubo-calc --list shows them)", quoted(argv[optind]).c_str());
+    if (f == nullptr)
+      return usage_error("unknown function %s (nubo-calc --list shows them)", quoted(argv[optind]).c_str());
     return call_function(*f, argc - optind - 1, argv + optind + 1);
   }
   if (optind == argc) return handle_lines() ? 0 : exit_failed;

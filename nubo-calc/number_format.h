@@ -33,9 +33,10 @@ inline std::size_t format_double(double v, char *out) {
   // the others after the point, and the decimal exponent.
   char scientific[max_formatted_length];
   const char *end =
-      std::to_chars(scientific, scientific + sizeof scientific, std::fabs(v), std::chars_format::scientific).ptr;
+      std::to_chars(scientific, scientific + sizeof scientific, std::fabs(v), std::chars_format::scientific)
+          .ptr;
   const char *e = end[-4] == 'e' ? end - 4 : end - 5;  // two or three exponent digits
-  const char *rest = scientific + 2;                    // the digits after the first
+  const char *rest = scientific + 2;                   // the digits after the first
   const int rest_count = e > scientific + 1 ? static_cast<int>(e - rest) : 0;
   int exponent = 0;
   for (const char *x = e + 2; x < end; ++x) exponent = exponent * 10 + (*x - '0');

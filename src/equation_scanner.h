@@ -17,10 +17,10 @@ namespace nubo {
 struct SilentNotes {
   void sign(std::size_t) {}
   void equals(std::size_t) {}
-  void term(std::size_t) {}             // a term begins here
-  void stray(std::size_t) {}            // a byte that belongs to no term
+  void term(std::size_t) {}              // a term begins here
+  void stray(std::size_t) {}             // a byte that belongs to no term
   void degree_above_two(std::size_t) {}  // the digit that ended the scan
-  void end(std::size_t) {}              // the terminator, once the scan is through
+  void end(std::size_t) {}               // the terminator, once the scan is through
 };
 
 template <typename Notes>

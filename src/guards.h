@@ -59,7 +59,9 @@ static inline int nubo_solve_radical_equation_refuses(double a, double b, double
 
 /* ---- Applied formulas ------------------------------------------------------- */
 
-static inline int nubo_solve_parallel_resistors_refuses(double r1, double r2) { return nubo_is_near_zero(r1 + r2); }
+static inline int nubo_solve_parallel_resistors_refuses(double r1, double r2) {
+  return nubo_is_near_zero(r1 + r2);
+}
 
 /* Mode 1 divides by the resistance, mode 2 by the current. */
 static inline int nubo_solve_ohms_law_refuses(int mode, double voltage, double current, double resistance) {
@@ -92,7 +94,9 @@ static inline int nubo_nPr_refuses(int n, int r) { return n < 0 || r < 0; }
 
 static inline int nubo_nCr_refuses(int n, int r) { return nubo_nPr_refuses(n, r); }
 
-static inline int nubo_log_base_refuses(double base, double x) { return base <= 0.0 || base == 1.0 || x <= 0.0; }
+static inline int nubo_log_base_refuses(double base, double x) {
+  return base <= 0.0 || base == 1.0 || x <= 0.0;
+}
 
 /* ---- Statistics ----------------------------------------------------------------- */
 

@@ -224,7 +224,8 @@ TEST(AppliedFormulas, DiscountAndTax) {
       {"tax (5.7, 29.3)", nubo_solve_vat(5.7, 29.3), 0x1.d7afb7e90ff97p+2},
       {"tax (82.63, 13.7)", nubo_solve_vat(82.63, 13.7), 0x1.77cd1e108c3f3p+6},
       {"discount (94.34, 19.5)", nubo_solve_discount(94.34, 19.5), 0x1.2fc6594af4f0ep+6},
-      {"discount (3, 19)", nubo_solve_discount(3, 19), 0x1.370a3d70a3d70p+1},  // not price - (percent*price)/100
+      {"discount (3, 19)", nubo_solve_discount(3, 19),
+       0x1.370a3d70a3d70p+1},  // not price - (percent*price)/100
   });
   // Multiplying by (1 -/+ rate) is one unit in the last place away.
   EXPECT_EQ(bits(1.1 * (1 - 0.05)) + 1, bits(0x1.0b851eb851eb9p+0));

@@ -44,8 +44,10 @@ bool fails_by_sentinel(const nubo_function &f) {
 // of 1e-12, signed zeros, NaN, infinity; small counts and modes around their
 // valid ranges, and 64-bit extremes.
 nubo_arguments edge_arguments(const nubo_function &f, Random &random, int round) {
-  static const double pool[] = {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 1e-12, 9.99e-13, -1e-13, 1.5, 1e300, INFINITY, NAN};
-  static const std::int64_t integer_pool[] = {-3, -1, 0, 1, 2, 3, 5, INT64_MIN, INT64_MAX, std::int64_t{1} << 62};
+  static const double pool[] = {0.0,      -0.0,   1.0, -1.0,  0.5,      2.0, 1e-12,
+                                9.99e-13, -1e-13, 1.5, 1e300, INFINITY, NAN};
+  static const std::int64_t integer_pool[] = {-3, -1, 0,         1,         2,
+                                              3,  5,  INT64_MIN, INT64_MAX, std::int64_t{1} << 62};
   nubo_arguments in{};
   for (int k = 0; k < f.input_count; ++k) {
     in.reals[k] = pool[random.below(sizeof pool / sizeof pool[0])];
@@ -73,10 +75,18 @@ TEST(FailureRules, EverySentinelConditionMeetsTheLibrarysSentinel) {
       ++failures_seen;
       EXPECT_STREQ(verdict.reason, f.reason);
       switch (f.failure) {
-        case NUBO_FAILS_NAN: EXPECT_TRUE(std::isnan(r.value)); break;
-        case NUBO_FAILS_MINUS_ONE: EXPECT_BITS(-1.0, r.value); break;
-        case NUBO_FAILS_ZERO: EXPECT_BITS(0.0, r.value); break;
-        default: EXPECT_EQ(r.integer, 0); break;
+        case NUBO_FAILS_NAN:
+          EXPECT_TRUE(std::isnan(r.value));
+          break;
+        case NUBO_FAILS_MINUS_ONE:
+          EXPECT_BITS(-1.0, r.value);
+          break;
+        case NUBO_FAILS_ZERO:
+          EXPECT_BITS(0.0, r.value);
+          break;
+        default:
+          EXPECT_EQ(r.integer, 0);
+          break;
       }
     }
     EXPECT_GT(failures_seen, 0) << "the pool reaches the condition";
@@ -102,13 +112,15 @@ double true_answer(const std::string &name, const nubo_arguments &in) {
   if (name == "solve_fractional_linear") return ((v[3] - v[2]) * v[1]) / v[0];
   if (name == "solve_radical_equation") return ((v[2] * v[2]) - v[1]) / v[0];
   if (name == "solve_parallel_resistors") return (v[0] * v[1]) / (v[0] + v[1]);
-  if (name == "solve_power") return n[0] == 0 ? v[1] * v[2] : n[0] == 1 ? (v[2] * v[2]) * v[3] : (v[1] * v[1]) / v[3];
+  if (name == "solve_power")
+    return n[0] == 0 ? v[1] * v[2] : n[0] == 1 ? (v[2] * v[2]) * v[3] : (v[1] * v[1]) / v[3];
   if (name == "solve_critical_angle") return std::asin(v[1] / v[0]) * 57.29577951308232;
   if (name == "factorial") return exact_selections(static_cast<int>(n[0]), static_cast<int>(n[0]), true);
   if (name == "nPr") return exact_selections(static_cast<int>(n[0]), static_cast<int>(n[1]), true);
   if (name == "nCr") return exact_selections(static_cast<int>(n[0]), static_cast<int>(n[1]), false);
   if (name == "log_base") return std::log(v[1]) / std::log(v[0]);
-  if (name == "lcm") return n[0] == 0 || n[1] == 0 ? 0.0 : 1.0;  // only whether the least common multiple is 0
+  if (name == "lcm")
+    return n[0] == 0 || n[1] == 0 ? 0.0 : 1.0;  // only whether the least common multiple is 0
   ADD_FAILURE() << name << " has no formula here";
   return 0.0;
 }
@@ -139,7 +151,8 @@ TEST(FailureRules, ASentinelJudgedAnAnswerIsTheTrueAnswer) {
       if (f.failure == NUBO_FAILS_NAN) {
         EXPECT_TRUE(std::isnan(expected)) << "a refusal judged an answer";
       } else {
-        EXPECT_BITS(f.result == NUBO_RESULT_INTEGER ? 0.0 : r.value, expected) << "a refusal judged an answer";
+        EXPECT_BITS(f.result == NUBO_RESULT_INTEGER ? 0.0 : r.value, expected)
+            << "a refusal judged an answer";
       }
     }
   }
@@ -161,7 +174,7 @@ TEST(FailureRules, TrueResultsThatLookLikeSentinelsAreAnswers) {
       {"solve_power", integers({3, 1, 1, 1}), NUBO_FAILED},
       {"solve_power", integers({-1, 1, 1, 1}), NUBO_FAILED},
       {"solve_power", integers({2, 1, 1, 0}), NUBO_FAILED},
-      {"solve_power", integers({1, 1, 0, 5}), NUBO_ANSWERED},               // no current: a true 0
+      {"solve_power", integers({1, 1, 0, 5}), NUBO_ANSWERED},  // no current: a true 0
       {"solve_parallel_resistors", reals({0, 5}), NUBO_ANSWERED},
       {"solve_parallel_resistors", reals({1, -1}), NUBO_FAILED},
       {"solve_critical_angle", reals({0, NAN}), NUBO_FAILED},
@@ -191,6 +204,8 @@ TEST(EquationReading, FirstProblemAndWhereItIs) {
     nubo_reading_problem problem;
     std::size_t offset;
   } cases[] = {
+      // One case a line:
+      // clang-format off
       {"x^2 - 5x + 6 = 0", NUBO_READ_CLEANLY, 0},
       {" 3X**2 + x 2 - 2 * x = 7 ", NUBO_READ_CLEANLY, 0},
       {"-x = -0x1p3", NUBO_READ_CLEANLY, 0},
@@ -215,6 +230,7 @@ TEST(EquationReading, FirstProblemAndWhereItIs) {
       {"x = 1,5", NUBO_READ_STRAY_BYTE, 5},
       {"(x+1)^2 = 0", NUBO_READ_STRAY_BYTE, 0},
       {"x/2 = 1", NUBO_READ_STRAY_BYTE, 1},
+      // clang-format on
   };
   for (const auto &c : cases) {
     nubo_equation_reading reading;
@@ -228,7 +244,8 @@ TEST(EquationReading, FirstProblemAndWhereItIs) {
 
 TEST(EquationReading, VerdictsOnRootsDegreesAndMissingTerms) {
   EXPECT_EQ(judge_equation("x^2 + 1 = 0").kind, NUBO_ANSWERED);  // no real root: the answer is none
-  EXPECT_EQ(judge_equation("2e-9x^2 + 1 = 0").kind, NUBO_ANSWERED);  // however small the square term that counts
+  EXPECT_EQ(judge_equation("2e-9x^2 + 1 = 0").kind,
+            NUBO_ANSWERED);  // however small the square term that counts
   EXPECT_EQ(judge_equation("2x = 4").kind, NUBO_ANSWERED);
   const nubo_verdict cubic = judge_equation("x^3 = 1");
   EXPECT_EQ(cubic.kind, NUBO_FAILED);
@@ -309,7 +326,8 @@ std::string generated_equation(Random &random) {
     text += spaces[random.below(4)];
     if (t == equals_at) text += terms == 1 ? "= 0" : "=";
   }
-  if (random.chance(25)) text.insert(random.below(static_cast<unsigned>(text.size() + 1)), 1, "+-=*x2. ^a,"[random.below(11)]);
+  if (random.chance(25))
+    text.insert(random.below(static_cast<unsigned>(text.size() + 1)), 1, "+-=*x2. ^a,"[random.below(11)]);
   return text;
 }
 

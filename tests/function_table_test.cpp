@@ -51,7 +51,8 @@ TEST(FunctionTable, NoFunctionIsNewerThanTheProject) {
   for (const nubo_function &f : nubo_functions) {
     const std::vector<int> since = version_parts(f.since);
     EXPECT_EQ(since.size(), 3u) << f.name << ": since " << f.since;
-    EXPECT_LE(since, project) << f.name << ": since " << f.since << " in the project's " << NUBO_PROJECT_VERSION;
+    EXPECT_LE(since, project) << f.name << ": since " << f.since << " in the project's "
+                              << NUBO_PROJECT_VERSION;
   }
 }
 
@@ -71,7 +72,8 @@ TEST(FunctionTable, EveryEntryDescribesItsShapeConsistently) {
     const bool sentinel = f.failure == NUBO_FAILS_NAN || f.failure == NUBO_FAILS_MINUS_ONE ||
                           f.failure == NUBO_FAILS_ZERO || f.failure == NUBO_FAILS_OVERFLOW;
     EXPECT_EQ(f.sentinel_fails != nullptr, sentinel) << "a guard exactly where a sentinel shows the failure";
-    EXPECT_EQ(f.takes_lenient != 0, f.failure == NUBO_FAILS_ROOTS) << "lenient= where a text is read strictly";
+    EXPECT_EQ(f.takes_lenient != 0, f.failure == NUBO_FAILS_ROOTS)
+        << "lenient= where a text is read strictly";
     EXPECT_EQ(nubo_find_function(f.name), &f);
   }
   EXPECT_EQ(nubo_find_function("no_such_function"), nullptr);

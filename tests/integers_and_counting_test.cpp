@@ -1,6 +1,6 @@
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "nubo.h"
@@ -19,9 +19,9 @@ constexpr i64 i64_max = INT64_MAX;
 TEST(IsPrime, SmallNumbersAroundThePairs) {
   // Composites include squares of primes and products whose smallest factor
   // is the second member of a pair (6k + 1), where the loop must still test it.
-  for (i64 n : {i64{-7}, i64{0}, i64{1}, i64{4}, i64{9}, i64{25}, i64{35}, i64{49}, i64{77}, i64{121}, i64{143},
-                i64{169}, i64{289}, i64{323}, i64{361}, i64{529}, i64{841}, i64{961}, i64{1369}, i64{10403}, i64_min,
-                i64_max})
+  for (i64 n : {i64{-7},  i64{0},   i64{1},    i64{4},     i64{9},   i64{25},  i64{35},  i64{49},
+                i64{77},  i64{121}, i64{143},  i64{169},   i64{289}, i64{323}, i64{361}, i64{529},
+                i64{841}, i64{961}, i64{1369}, i64{10403}, i64_min,  i64_max})
     EXPECT_EQ(nubo_is_prime(n), 0) << n;
   for (i64 n : {2, 3, 5, 7, 11, 13, 23, 29, 97, 101, 103, 9973, 10007, 1000003})
     EXPECT_EQ(nubo_is_prime(n), 1) << n;
@@ -39,7 +39,7 @@ TEST(IsPrime, AgreesWithASieveUpTo100000) {
 
 // Each of these runs close to 10^9 divisions.
 TEST(IsPrimeSlow, TopOfTheRange) {
-  EXPECT_EQ(nubo_is_prime(i64_max - 24), 1);              // 2^63 - 25, the largest prime below 2^63
+  EXPECT_EQ(nubo_is_prime(i64_max - 24), 1);                  // 2^63 - 25, the largest prime below 2^63
   EXPECT_EQ(nubo_is_prime(i64{3037000493} * 3037000493), 0);  // the largest prime square in range
 }
 

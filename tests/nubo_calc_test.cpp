@@ -40,7 +40,8 @@ struct CalcRun {
 std::string read_all(int fd) {
   std::string text;
   char buffer[65536];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
   close(fd);
   return text;
 }
@@ -88,13 +89,14 @@ struct Streams {
 };
 
 // Runs nubo-calc with these arguments, its standard input written by `writer`.
-CalcRun run_calc_with(const std::vector<std::string> &args, const InputWriter &writer, const Streams &streams = {}) {
+CalcRun run_calc_with(const std::vector<std::string> &args, const InputWriter &writer,
+                      const Streams &streams = {}) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
   const int input = streams.input_path != nullptr ? open(streams.input_path, O_RDONLY) : in[0];
   const int output = streams.output_path != nullptr ? open(streams.output_path, O_WRONLY) : out[1];
-  const pid_t pid =
-      spawn_calc(args, input, output, err[1], streams.ignore_sigpipe, {in[0], in[1], out[0], out[1], err[0], err[1]});
+  const pid_t pid = spawn_calc(args, input, output, err[1], streams.ignore_sigpipe,
+                               {in[0], in[1], out[0], out[1], err[0], err[1]});
   if (input != in[0]) close(input);
   if (output != out[1]) close(output);
   close(in[0]);
@@ -154,11 +156,16 @@ std::vector<double> expected_prints(const nubo_function &f, const nubo_arguments
   nubo_call(&f, &in, &r);
   nubo_judge(&f, &in, &r, 0, &verdict);
   switch (f.result) {
-    case NUBO_RESULT_REAL: return {r.value};
-    case NUBO_RESULT_BOOLEAN: return {static_cast<double>(r.integer)};
-    case NUBO_RESULT_INTEGER: return {verdict.kind == NUBO_ANSWER_IS_2_63 ? 0x1p63 : static_cast<double>(r.integer)};
-    case NUBO_RESULT_ROOTS: return std::vector<double>(r.outputs, r.outputs + r.integer);
-    default: return std::vector<double>(r.outputs, r.outputs + f.output_count);
+    case NUBO_RESULT_REAL:
+      return {r.value};
+    case NUBO_RESULT_BOOLEAN:
+      return {static_cast<double>(r.integer)};
+    case NUBO_RESULT_INTEGER:
+      return {verdict.kind == NUBO_ANSWER_IS_2_63 ? 0x1p63 : static_cast<double>(r.integer)};
+    case NUBO_RESULT_ROOTS:
+      return std::vector<double>(r.outputs, r.outputs + r.integer);
+    default:
+      return std::vector<double>(r.outputs, r.outputs + f.output_count);
   }
 }
 
@@ -170,11 +177,19 @@ nubo_arguments arguments_from(const nubo_function &f, const std::vector<std::str
   for (int k = 0; k < f.input_count && f.inputs[k] != 'a'; ++k) {
     const char *text = texts[static_cast<std::size_t>(k)].c_str();
     switch (f.inputs[k]) {
-      case 'd': nubo_eval_expr(text, &in.reals[k]); break;
+      case 'd':
+        nubo_eval_expr(text, &in.reals[k]);
+        break;
       case 'i':
-      case 'l': in.integers[k] = std::strtoll(text, nullptr, 10); break;
-      case 't': in.text = text; break;
-      case 'c': in.variable = text[0]; break;
+      case 'l':
+        in.integers[k] = std::strtoll(text, nullptr, 10);
+        break;
+      case 't':
+        in.text = text;
+        break;
+      case 'c':
+        in.variable = text[0];
+        break;
     }
   }
   if (f.inputs[0] == 'a') {
@@ -243,7 +258,8 @@ TEST(NuboCalcFunctions, EveryFunctionPrintsTheLibrarysResults) {
     }
     if (!c.literal.empty()) {
       ASSERT_EQ(printed.size(), c.literal.size()) << c.args[0];
-      for (std::size_t i = 0; i < printed.size(); ++i) EXPECT_EQ(bits(printed[i]), bits(c.literal[i])) << c.args[0];
+      for (std::size_t i = 0; i < printed.size(); ++i)
+        EXPECT_EQ(bits(printed[i]), bits(c.literal[i])) << c.args[0];
     }
   }
 }
@@ -268,9 +284,13 @@ TEST(NuboCalcFunctions, EveryFunctionOfTheTablePrintsWhatTheLibraryGives) {
       in.reals[k] = 0.75 * (k + 1) - 1.0 / 3.0;
       in.integers[k] = 17 - 3 * k;
       switch (f.inputs[k]) {
-        case 'd': args.push_back(hex_real(in.reals[k])); break;
+        case 'd':
+          args.push_back(hex_real(in.reals[k]));
+          break;
         case 'i':
-        case 'l': args.push_back(std::to_string(in.integers[k])); break;
+        case 'l':
+          args.push_back(std::to_string(in.integers[k]));
+          break;
         case 't':
           in.text = f.result == NUBO_RESULT_ROOTS ? "x^2 - 5x + 6 = 0" : "2*(3+4)-1.5e3/7";
           args.push_back(in.text);
@@ -298,7 +318,8 @@ TEST(NuboCalcFunctions, EveryFunctionOfTheTablePrintsWhatTheLibraryGives) {
     EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<double> printed = read_numbers(run.out);
     ASSERT_EQ(printed.size(), expected.size()) << run.out;
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(bits(printed[i]), bits(expected[i])) << run.out;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(bits(printed[i]), bits(expected[i])) << run.out;
   }
   const CalcRun list = run_calc({"--list"});
   std::istringstream lines(list.out);
@@ -321,10 +342,10 @@ TEST(NuboCalcFunctions, IntegersAndSpecialValuesPrintAsTheyAre) {
       {{"matrix_det2x2", "1e300", "1e300", "1e300", "1e300"}, "nan\n"},
       {{"factorial", "171"}, "inf\n"},
       {{"vec3_mag", "-1e200", "1e200", "0"}, "inf\n"},
-      {{"solve_poly_eq", "x^2 + 1 = 0", "x"}, "\n"},     // no real root
-      {{"eval_expr", "-5"}, "-5\n"},                      // an argument beginning with "-"
-      {{"gcd", "0x10", "1e3"}, "8\n"},                     // integers as the reals give them, when exact
-      {{"gcd", "2^53", "2"}, "2\n"},                       // the largest such run of them ends at 2^53
+      {{"solve_poly_eq", "x^2 + 1 = 0", "x"}, "\n"},  // no real root
+      {{"eval_expr", "-5"}, "-5\n"},                  // an argument beginning with "-"
+      {{"gcd", "0x10", "1e3"}, "8\n"},                // integers as the reals give them, when exact
+      {{"gcd", "2^53", "2"}, "2\n"},                  // the largest such run of them ends at 2^53
       {{"is_prime", "2^31-1"}, "1\n"},
   };
   for (const auto &c : cases) {
@@ -340,13 +361,15 @@ TEST(NuboCalcFunctions, Stat1varReadsAFieldOfEachLine) {
   for (int i = 0; i < 100000; ++i) {
     const double v = i * 0.25 - 7;
     values.push_back(v);
-    plain += std::to_string(i) + (i % 7 == 0 ? "\t " : " ") + std::to_string(v) + (i % 5 == 0 ? "\r\n" : "\n");
+    plain +=
+        std::to_string(i) + (i % 7 == 0 ? "\t " : " ") + std::to_string(v) + (i % 5 == 0 ? "\r\n" : "\n");
     csv += "x," + std::to_string(v) + ",y\n";
   }
   double f[5];
   nubo_stat_1var(values.data(), static_cast<int>(values.size()), &f[0], &f[1], &f[2], &f[3], &f[4]);
   for (const auto &[args, input] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-           {{"--field", "2", "stat_1var"}, plain}, {{"--field=2", "-d", ",", "--header", "stat_1var"}, csv}}) {
+           {{"--field", "2", "stat_1var"}, plain},
+           {{"--field=2", "-d", ",", "--header", "stat_1var"}, csv}}) {
     const CalcRun r = run_calc(args, input);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<double> printed = read_numbers(r.out);
@@ -379,10 +402,18 @@ TEST(NuboCalcFunctions, Stat1varReadsAFieldOfEachLine) {
 TEST(NuboCalcFunctions, EachLineOfStandardInputIsOneCall) {
   const std::vector<RunCase> cases = {
       {{"gcd"}, "12 18\n\n  \r\n7\t21\r\n0x10 1e3\n", 0, "6\n7\n8\n", ""},
-      {{"gcd"}, "12 18\nfoo 3\n4\n9 6\n", 1, "6\n3\n",
-       "nubo-calc: line 2: gcd: a: 'foo' is not an integer\nnubo-calc: line 3: gcd takes 2 arguments (a b), got 1\n"},
+      {{"gcd"},
+       "12 18\nfoo 3\n4\n9 6\n",
+       1,
+       "6\n3\n",
+       "nubo-calc: line 2: gcd: a: 'foo' is not an integer\nnubo-calc: line 3: gcd takes 2 arguments (a b), "
+       "got 1\n"},
       {{"is_prime"}, "97\n98\n", 0, "1\n0\n", ""},
-      {{"eval_expr"}, "2 * 3\n(2\n", 1, "6\n", "nubo-calc: line 2: eval_expr: the text is not one expression with a finite value\n"},
+      {{"eval_expr"},
+       "2 * 3\n(2\n",
+       1,
+       "6\n",
+       "nubo-calc: line 2: eval_expr: the text is not one expression with a finite value\n"},
       {{"-v", "y", "solve_poly_eq"}, "2y = 4\ny^2 = 9\n", 0, "2\n3 -3\n", ""},
       {{"vec3_cross"}, "1 0 0 0 1 0\n", 0, "0 0 1\n", ""},
   };
@@ -396,12 +427,15 @@ TEST(NuboCalcErrors, DocumentedFailuresAreNeverValues) {
   } cases[] = {
       {{"factorial", "-1"}, "factorial: n is negative"},
       {{"solve_radical_equation", "0", "1", "1"}, "solve_radical_equation: a is near zero"},
-      {{"solve_parallel_resistors", "1", "-1"}, "solve_parallel_resistors: the sum of the resistances is near zero"},
+      {{"solve_parallel_resistors", "1", "-1"},
+       "solve_parallel_resistors: the sum of the resistances is near zero"},
       {{"lcm", "9223372036854775807", "2"}, "lcm: the least common multiple exceeds 2^63 - 1"},
       {{"solve_poly_eq", "garbage", "x"}, "solve_poly_eq: a byte that belongs to no term at offset 0, 'g'"},
       {{"solve_poly_eq", "x^3 = 1", "x"}, "solve_poly_eq: a degree above 2 at offset 2, '3'"},
-      {{"solve_poly_eq", "5 = 5", "x"}, "solve_poly_eq: no term in the variable whose coefficient exceeds 1e-9"},
-      {{"solve_cramers_2x2", "1", "2", "3", "2", "4", "5"}, "solve_cramers_2x2: the determinant is near zero"},
+      {{"solve_poly_eq", "5 = 5", "x"},
+       "solve_poly_eq: no term in the variable whose coefficient exceeds 1e-9"},
+      {{"solve_cramers_2x2", "1", "2", "3", "2", "4", "5"},
+       "solve_cramers_2x2: the determinant is near zero"},
       {{"eval_expr", "(2"}, "eval_expr: the text is not one expression with a finite value"},
   };
   for (const auto &c : cases) {
@@ -420,11 +454,13 @@ TEST(NuboCalcErrors, WrongCommandLines) {
       {{"gcd", "1"}, "gcd takes 2 arguments (a b), got 1"},
       {{"gcd", "1", "2", "3"}, "gcd takes 2 arguments (a b), got 3"},
       {{"gcd", "1.5", "2"}, "gcd: a: '1.5' is not an integer"},
-      {{"gcd", "1", "9223372036854775808"}, "gcd: b: '9223372036854775808' is out of range (-9223372036854775808 to 9223372036854775807)"},
+      {{"gcd", "1", "9223372036854775808"},
+       "gcd: b: '9223372036854775808' is out of range (-9223372036854775808 to 9223372036854775807)"},
       {{"gcd", "1e19", "1"}, "gcd: a: '1e19' is not an integer"},  // beyond what a double holds exactly
       {{"gcd", "2^53+2", "1"}, "gcd: a: '2^53+2' is not an integer"},
       {{"factorial", "2147483648"}, "factorial: n: '2147483648' is out of range (-2147483648 to 2147483647)"},
-      {{"solve_hypotenuse", "3", "1/0"}, "solve_hypotenuse: leg_b: '1/0' is not an expression with a finite value"},
+      {{"solve_hypotenuse", "3", "1/0"},
+       "solve_hypotenuse: leg_b: '1/0' is not an expression with a finite value"},
       {{"solve_poly_eq", "x = 1", "xy"}, "solve_poly_eq: variable: 'xy' is not a single byte"},
       {{"gcdd", "1", "2"}, "unknown function 'gcdd' (nubo-calc --list shows them)"},
       {{"--frobnicate"}, "unrecognized option '--frobnicate'"},
@@ -454,25 +490,48 @@ TEST(NuboCalcTexts, OptionsAsGetoptReadsThem) {
 
 TEST(NuboCalcTexts, ArgumentsAndLinesOfStandardInput) {
   const std::vector<RunCase> cases = {
-      {{"50*2", "1000", "123456789*10", "0.1+0.2", "-0", "1e300", "2^60"}, "", 0,
-       "100\n1000\n1234567890\n0.30000000000000004\n-0\n1e+300\n1.152921504606847e+18\n", ""},
+      {{"50*2", "1000", "123456789*10", "0.1+0.2", "-0", "1e300", "2^60"},
+       "",
+       0,
+       "100\n1000\n1234567890\n0.30000000000000004\n-0\n1e+300\n1.152921504606847e+18\n",
+       ""},
       {{"x^2 - 5x + 6 = 0", "x^2 + 1 = 0"}, "", 0, "x = 3\nx = 2\nno real solution\n", ""},
       {{"-v", "y", "2y = 4"}, "", 0, "y = 2\n", ""},
       {{"(2", "3"}, "", 1, "3\n", "nubo-calc: cannot evaluate '(2'\n"},
-      {{"x^3 = 1"}, "", 1, "", "nubo-calc: cannot solve 'x^3 = 1' for 'x': a degree above 2 at offset 2, '3'\n"},
-      {{"(x+1)^2=0", "x/2=1", "x = 1,5"}, "", 1, "",
+      {{"x^3 = 1"},
+       "",
+       1,
+       "",
+       "nubo-calc: cannot solve 'x^3 = 1' for 'x': a degree above 2 at offset 2, '3'\n"},
+      {{"(x+1)^2=0", "x/2=1", "x = 1,5"},
+       "",
+       1,
+       "",
        "nubo-calc: cannot solve '(x+1)^2=0' for 'x': a byte that belongs to no term at offset 0, '('\n"
        "nubo-calc: cannot solve 'x/2=1' for 'x': a byte that belongs to no term at offset 1, '/'\n"
        "nubo-calc: cannot solve 'x = 1,5' for 'x': a byte that belongs to no term at offset 5, ','\n"},
-      {{"5=5", "foo=bar"}, "", 1, "",
+      {{"5=5", "foo=bar"},
+       "",
+       1,
+       "",
        "nubo-calc: cannot solve '5=5' for 'x': no term in the variable whose coefficient exceeds 1e-9\n"
        "nubo-calc: cannot solve 'foo=bar' for 'x': a byte that belongs to no term at offset 0, 'f'\n"},
-      {{}, "1+1\n\n   \n\r\n(2\n2x=1\r\nx^3=1\n3*3", 1, "2\nx = 0.5\n9\n",
+      {{},
+       "1+1\n\n   \n\r\n(2\n2x=1\r\nx^3=1\n3*3",
+       1,
+       "2\nx = 0.5\n9\n",
        "nubo-calc: line 5: cannot evaluate '(2'\n"
        "nubo-calc: line 7: cannot solve 'x^3=1' for 'x': a degree above 2 at offset 2, '3'\n"},
-      {{"\x1b[31m", "a\nb"}, "", 1, "", "nubo-calc: cannot evaluate $'\\033''[31m'\nnubo-calc: cannot evaluate 'a'$'\\n''b'\n"},
+      {{"\x1b[31m", "a\nb"},
+       "",
+       1,
+       "",
+       "nubo-calc: cannot evaluate $'\\033''[31m'\nnubo-calc: cannot evaluate 'a'$'\\n''b'\n"},
       {{}, std::string("1+1\n2\0+5\n4\n", 11), 1, "2\n4\n", "nubo-calc: line 2: holds a NUL byte\n"},
-      {{}, "(" + std::string(2000, '1') + "\n", 1, "",
+      {{},
+       "(" + std::string(2000, '1') + "\n",
+       1,
+       "",
        "nubo-calc: line 1: cannot evaluate '(" + std::string(999, '1') + "...'\n"},
   };
   expect_runs(cases);
@@ -533,7 +592,8 @@ TEST(NuboCalcStreams, AWriteErrorStopsAtOnceWithItsReason) {
       for (int i = 0; i < 4096; ++i) s += "1+1\n";
       return s;
     }();
-    for (int k = 0; k < 4096; ++k) write_all(fd, lines.data(), lines.size());  // until nubo-calc stops reading
+    for (int k = 0; k < 4096; ++k)
+      write_all(fd, lines.data(), lines.size());  // until nubo-calc stops reading
   };
   Streams full;
   full.output_path = "/dev/full";
@@ -551,10 +611,12 @@ TEST(NuboCalcStreams, AWriteErrorStopsAtOnceWithItsReason) {
 TEST(NuboCalcStreams, AReadErrorIsNoEndOfInput) {
   Streams directory;
   directory.input_path = "/";
-  const CalcRun r = run_calc_with({}, [](int) {}, directory);
+  const CalcRun r = run_calc_with(
+      {}, [](int) {}, directory);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "nubo-calc: read error: " + std::string(std::strerror(EISDIR)) + "\n");
-  const CalcRun gcd = run_calc_with({"gcd"}, [](int) {}, directory);
+  const CalcRun gcd = run_calc_with(
+      {"gcd"}, [](int) {}, directory);
   EXPECT_EQ(gcd.status, 1);
 }
 
@@ -584,7 +646,8 @@ std::string first_answer_while_input_is_open(const std::vector<std::string> &arg
   close(in[1]);
   close(out[0]);
   waitpid(pid, nullptr, 0);
-  answered.erase(std::remove(answered.begin(), answered.end(), '\r'), answered.end());  // a terminal's line end
+  answered.erase(std::remove(answered.begin(), answered.end(), '\r'),
+                 answered.end());  // a terminal's line end
   return answered;
 }
 
@@ -592,7 +655,8 @@ std::string first_answer_while_input_is_open(const std::vector<std::string> &arg
 // line is read.
 TEST(NuboCalcStreams, ATerminalOrLineBufferingAnswersEachLineAtOnce) {
   EXPECT_EQ(first_answer_while_input_is_open({"--line-buffered"}, false), "6\n");
-  EXPECT_EQ(first_answer_while_input_is_open({}, true), "6\n") << "no answer on a terminal while the input is open";
+  EXPECT_EQ(first_answer_while_input_is_open({}, true), "6\n")
+      << "no answer on a terminal while the input is open";
 }
 
 TEST(NuboCalcTexts, TheManPageNamesEveryFunction) {

@@ -15,8 +15,8 @@
 #include <sstream>
 #include <string>
 
-#include "text_locale.h"
 #include "test_support.h"
+#include "text_locale.h"
 
 namespace {
 
@@ -159,7 +159,8 @@ TEST(NumberScan, HalfwayAndExtremeValues) {
       "0x0p1234567",
       "0x1p-1234567",
       "0x1p0000000001",
-      "1e00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001",
+      "1e0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+      "1",
   };
   for (const char *text : texts) EXPECT_TRUE(same_as_strtod(reader, text)) << text;
 }
@@ -213,7 +214,8 @@ TEST(NumberScan, OtherRoundingModesAndRadixesUseStrtod) {
 #endif
 
 #if defined(_WIN32)
-  GTEST_SKIP() << "the radix case takes a POSIX thread locale (the comma itself is tested in locale_test.cpp)";
+  GTEST_SKIP()
+      << "the radix case takes a POSIX thread locale (the comma itself is tested in locale_test.cpp)";
 #else
   locale_t comma = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
   if (comma == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale for the radix case";

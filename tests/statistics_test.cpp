@@ -37,7 +37,10 @@ TEST(Stat1Var, OnePassFigures) {
       {"a single NaN", {nan_value}, {any_nan, 0.0, any_nan, any_nan, any_nan}},
       {"two 1e200", {1e200, 1e200}, {1e200, any_nan, any_nan, 2e200, inf}},
       // S*S is divided by n before it is subtracted: S*(S/n) is two ulps away.
-      {"2.5, 5.4, 5.7", {2.5, 5.4, 5.7}, {0x1.2222222222223p+2, 0x1.c46d7a18e99b4p+0, 0x1.7167d7051b207p+0, 0x1.b333333333334p+3, 0x1.0f9999999999ap+6}},
+      {"2.5, 5.4, 5.7",
+       {2.5, 5.4, 5.7},
+       {0x1.2222222222223p+2, 0x1.c46d7a18e99b4p+0, 0x1.7167d7051b207p+0, 0x1.b333333333334p+3,
+        0x1.0f9999999999ap+6}},
   };
   for (const StatCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,11 +102,13 @@ TEST(Stat1Var, OneObjectKeepsTheLastFigure) {
   // order of every store shows.
   double mean_and_sample = poison(), sample_and_population = poison(), sum_and_sum_sq = poison();
   double mean = poison();
-  ASSERT_EQ(nubo_stat_1var(data, 4, &mean_and_sample, &mean_and_sample, &sample_and_population, &sum_and_sum_sq,
-                           &sum_and_sum_sq), 1);
+  ASSERT_EQ(nubo_stat_1var(data, 4, &mean_and_sample, &mean_and_sample, &sample_and_population,
+                           &sum_and_sum_sq, &sum_and_sum_sq),
+            1);
   EXPECT_BITS(0x1.4a7e9cb8a3491p+0, mean_and_sample);
   ASSERT_EQ(nubo_stat_1var(data, 4, &mean, &sample_and_population, &sample_and_population, &sum_and_sum_sq,
-                           &sum_and_sum_sq), 1);
+                           &sum_and_sum_sq),
+            1);
   EXPECT_BITS(2.5, mean);
   EXPECT_BITS(0x1.1e3779b97f4a8p+0, sample_and_population);
   EXPECT_BITS(30.0, sum_and_sum_sq);

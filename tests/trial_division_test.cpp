@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "trial_division.h"
 #include "test_support.h"
+#include "trial_division.h"
 
 namespace {
 

@@ -63,7 +63,8 @@ TEST(Matrix, Determinants) {
       {"3x3", nubo_matrix_det3x3(2, 0, 1, 1, 3, 2, 1, 1, 2), 6.0},
       {"3x3 anti-diagonal", nubo_matrix_det3x3(0, 0, 1, 0, 1, 0, 1, 0, 0), -1.0},
       // The first two terms are combined before the third is added: a - (b - c) is an ulp away.
-      {"3x3 in the expansion's grouping", nubo_matrix_det3x3(-4.0 / 3, 1, 8.0 / 7, -3, -1, 0, 2.0 / 3, -4, -1), 0x1.4492492492492p+3},
+      {"3x3 in the expansion's grouping",
+       nubo_matrix_det3x3(-4.0 / 3, 1, 8.0 / 7, -3, -1, 0, 2.0 / 3, -4, -1), 0x1.4492492492492p+3},
   });
 }
 

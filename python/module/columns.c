@@ -6,7 +6,6 @@
 #include <pthread.h>
 #include <string.h>
 
-
 /* ---- Elementwise forms ----------------------------------------------------
  * _elementwise(index, args, out, errors, threads, lenient) calls function
  * `index` of the table once for each row: every argument is a scalar, which
@@ -22,10 +21,10 @@ typedef struct {
    * any other is converted into reals or integers. */
   const char *in_place;
   Py_ssize_t stride;
-  Py_buffer view;       /* held while in_place is read */
-  double *reals;        /* a column of reals, contiguous (PyMem_Free) */
-  int64_t *integers;    /* a column of integers, contiguous (PyMem_Free) */
-  const char **texts;   /* a column of texts (PyMem_Free); `holder` keeps them */
+  Py_buffer view;     /* held while in_place is read */
+  double *reals;      /* a column of reals, contiguous (PyMem_Free) */
+  int64_t *integers;  /* a column of integers, contiguous (PyMem_Free) */
+  const char **texts; /* a column of texts (PyMem_Free); `holder` keeps them */
   PyObject *holder;
 } column;
 
@@ -39,7 +38,7 @@ typedef struct {
 
 typedef struct {
   const nubo_function *f;
-  nubo_arguments scalars;   /* the scalar arguments, and the row's own */
+  nubo_arguments scalars; /* the scalar arguments, and the row's own */
   column columns[NUBO_MOST_INPUTS];
   lane lanes[NUBO_MOST_INPUTS];
   int lane_count;
@@ -47,7 +46,7 @@ typedef struct {
   int lenient, coerce;
   locale_t c_locale;
   /* what the rows give */
-  char *outputs[NUBO_MOST_OUTPUTS + 1];     /* each result's buffer */
+  char *outputs[NUBO_MOST_OUTPUTS + 1]; /* each result's buffer */
   Py_ssize_t strides[NUBO_MOST_OUTPUTS + 1];
   char output_kinds[NUBO_MOST_OUTPUTS + 1]; /* 'd' double, 'q' int64, 'b' bool */
   int output_count;
@@ -87,8 +86,8 @@ static PyObject *as_array(PyObject *value) {
 
 /* The count integers of a buffer of integers as int64s, into copy; -1 when
  * each lies in [low, high], else the first row that does not. */
-static int gather_integers(const Py_buffer *view, buffer_format format, Py_ssize_t count, int64_t *copy, int64_t low,
-                           int64_t high) {
+static int gather_integers(const Py_buffer *view, buffer_format format, Py_ssize_t count, int64_t *copy,
+                           int64_t low, int64_t high) {
   const char *item = (const char *)view->buf;
   const Py_ssize_t stride = view->strides[0], size = view->itemsize;
   if (!format.swapped && format.kind == 'i' && size == 8) {
@@ -99,13 +98,13 @@ static int gather_integers(const Py_buffer *view, buffer_format format, Py_ssize
       for (Py_ssize_t j = 0; j < size; ++j) b[j] = (unsigned char)item[format.swapped ? size - 1 - j : j];
       if (size == 8 && format.kind == 'u') {
         uint64_t v;
-        memcpy(&v, b, 8);  /* the bytes in this machine's order */
+        memcpy(&v, b, 8); /* the bytes in this machine's order */
         if (v > (uint64_t)INT64_MAX) return (int)i;
         copy[i] = (int64_t)v;
       } else if (size == 8) {
         memcpy(&copy[i], b, 8);
       } else {
-        copy[i] = (int64_t)buffer_number(item, format, size);  /* 8 to 32 bits: exact in a double */
+        copy[i] = (int64_t)buffer_number(item, format, size); /* 8 to 32 bits: exact in a double */
       }
     }
   }
@@ -124,15 +123,18 @@ static Py_ssize_t take_numeric_column(const nubo_function *f, int k, PyObject *d
   const int integer_kind = f->inputs[k] != 'd';
   const Py_ssize_t size = view.itemsize;
   if (view.ndim != 1 || !is_readable_number(format, size) || (integer_kind && format.kind == 'f')) {
-    PyErr_Format(PyExc_TypeError, "%s() argument '%s': a column must be a one-dimensional buffer of %s, not of format '%.20s' in %d dimensions",
-                 f->name, f->parameters[k], integer_kind ? "integers" : "numbers", view.format == NULL ? "B" : view.format, view.ndim);
+    PyErr_Format(PyExc_TypeError,
+                 "%s() argument '%s': a column must be a one-dimensional buffer of %s, not of format '%.20s' "
+                 "in %d dimensions",
+                 f->name, f->parameters[k], integer_kind ? "integers" : "numbers",
+                 view.format == NULL ? "B" : view.format, view.ndim);
     PyBuffer_Release(&view);
     return -1;
   }
   const Py_ssize_t n = view.shape[0];
   const int native = !format.swapped && size == 8 && (integer_kind ? format.kind == 'i' : format.kind == 'f');
   if (native && f->inputs[k] != 'i') {
-    col->view = view;  /* released with the columns */
+    col->view = view; /* released with the columns */
     col->in_place = (const char *)view.buf;
     col->stride = view.strides[0];
     return n;
@@ -158,8 +160,8 @@ static Py_ssize_t take_numeric_column(const nubo_function *f, int k, PyObject *d
                                    f->inputs[k] == 'i' ? INT_MAX : INT64_MAX);
   PyBuffer_Release(&view);
   if (fits >= 0) {
-    PyErr_Format(PyExc_OverflowError, "%s() argument '%s': row %d does not fit in a %d-bit signed integer", f->name,
-                 f->parameters[k], fits, f->inputs[k] == 'i' ? 32 : 64);
+    PyErr_Format(PyExc_OverflowError, "%s() argument '%s': row %d does not fit in a %d-bit signed integer",
+                 f->name, f->parameters[k], fits, f->inputs[k] == 'i' ? 32 : 64);
     return -1;
   }
   return n;
@@ -191,7 +193,8 @@ static Py_ssize_t take_text_column(const nubo_function *f, int k, PyObject *data
       return -1;
     }
     if (memchr(bytes, '\0', (size_t)length) != NULL) {
-      PyErr_Format(PyExc_ValueError, "%s() argument '%s': row %zd holds a NUL byte", f->name, f->parameters[k], i);
+      PyErr_Format(PyExc_ValueError, "%s() argument '%s': row %zd holds a NUL byte", f->name,
+                   f->parameters[k], i);
       return -1;
     }
     col->texts[i] = bytes;
@@ -200,7 +203,8 @@ static Py_ssize_t take_text_column(const nubo_function *f, int k, PyObject *data
 }
 
 static int is_column_argument(const nubo_function *f, int k, PyObject *value) {
-  if (f->inputs[k] == 't') return !PyUnicode_Check(value) && !PyBytes_Check(value) && !PyByteArray_Check(value);
+  if (f->inputs[k] == 't')
+    return !PyUnicode_Check(value) && !PyBytes_Check(value) && !PyByteArray_Check(value);
   if (f->inputs[k] == 'c' || PyFloat_Check(value) || PyLong_Check(value)) return 0;
   if (PyList_Check(value) || PyTuple_Check(value)) return 1;
   if (!PyObject_CheckBuffer(value)) return 0;
@@ -246,7 +250,8 @@ static Py_ssize_t take_elementwise_input(const nubo_function *f, int k, PyObject
     } else {
       col->integers = PyMem_New(int64_t, (size_t)(n > 0 ? n : 1));
       if (col->integers == NULL) return PyErr_NoMemory(), -1;
-      const int64_t low = f->inputs[k] == 'i' ? INT_MIN : INT64_MIN, high = f->inputs[k] == 'i' ? INT_MAX : INT64_MAX;
+      const int64_t low = f->inputs[k] == 'i' ? INT_MIN : INT64_MIN,
+                    high = f->inputs[k] == 'i' ? INT_MAX : INT64_MAX;
       for (Py_ssize_t i = 0; i < n; ++i) {
         PyObject *item = Py_NewRef(PySequence_Fast_GET_ITEM(value, i));
         const int ok = to_integer(f, k, item, low, high, f->inputs[k] == 'i' ? 32 : 64, &col->integers[i]);
@@ -266,9 +271,11 @@ static void find_lanes(elementwise_call *c) {
     if (!col->is_column) continue;
     lane *l = &c->lanes[c->lane_count++];
     l->k = k;
-    l->kind = col->texts != NULL ? 't' : (col->reals != NULL || (col->in_place != NULL && c->f->inputs[k] == 'd')) ? 'd' : 'l';
-    l->base = col->in_place != NULL ? col->in_place
-              : col->reals != NULL  ? (const char *)col->reals
+    l->kind = col->texts != NULL                                                          ? 't'
+              : (col->reals != NULL || (col->in_place != NULL && c->f->inputs[k] == 'd')) ? 'd'
+                                                                                          : 'l';
+    l->base = col->in_place != NULL   ? col->in_place
+              : col->reals != NULL    ? (const char *)col->reals
               : col->integers != NULL ? (const char *)col->integers
                                       : (const char *)col->texts;
     l->stride = col->in_place != NULL ? col->stride : l->kind == 't' ? (Py_ssize_t)sizeof(char *) : 8;
@@ -280,17 +287,23 @@ static inline void row_arguments(const elementwise_call *c, Py_ssize_t i, nubo_a
   for (int j = 0; j < c->lane_count; ++j) {
     const lane *l = &c->lanes[j];
     const char *at = l->base + i * l->stride;
-    if (l->kind == 'd') memcpy(&in->reals[l->k], at, sizeof(double));
-    else if (l->kind == 'l') memcpy(&in->integers[l->k], at, sizeof(int64_t));
-    else memcpy(&in->text, at, sizeof(const char *));
+    if (l->kind == 'd')
+      memcpy(&in->reals[l->k], at, sizeof(double));
+    else if (l->kind == 'l')
+      memcpy(&in->integers[l->k], at, sizeof(int64_t));
+    else
+      memcpy(&in->text, at, sizeof(const char *));
   }
 }
 
 static inline void store(elementwise_call *c, int j, Py_ssize_t i, double real, int64_t integer) {
   char *at = c->outputs[j] + i * c->strides[j];
-  if (c->output_kinds[j] == 'd') memcpy(at, &real, sizeof real);
-  else if (c->output_kinds[j] == 'q') memcpy(at, &integer, sizeof integer);
-  else *at = (char)(integer != 0);
+  if (c->output_kinds[j] == 'd')
+    memcpy(at, &real, sizeof real);
+  else if (c->output_kinds[j] == 'q')
+    memcpy(at, &integer, sizeof integer);
+  else
+    *at = (char)(integer != 0);
 }
 
 /* What row i gives, into the outputs: the result, then the outputs. */
@@ -340,19 +353,25 @@ static int run_real_rows(elementwise_call *c, Py_ssize_t begin, Py_ssize_t end) 
   char *out = c->outputs[0];
   const Py_ssize_t out_stride = c->strides[0];
 #define AT(k) (*(const double *)(base[k] + i * stride[k]))
-#define ROWS(call)                                                     \
-  for (Py_ssize_t i = begin; i < end; ++i) {                           \
-    const double value = call;                                         \
-    memcpy(out + i * out_stride, &value, sizeof value);                \
-  }                                                                    \
+#define ROWS(call)                                      \
+  for (Py_ssize_t i = begin; i < end; ++i) {            \
+    const double value = call;                          \
+    memcpy(out + i * out_stride, &value, sizeof value); \
+  }                                                     \
   return 1
   switch (f->input_count) {
-    case 1: ROWS(((real_function_1)f->address)(AT(0)));
-    case 2: ROWS(((real_function_2)f->address)(AT(0), AT(1)));
-    case 3: ROWS(((real_function_3)f->address)(AT(0), AT(1), AT(2)));
-    case 4: ROWS(((real_function_4)f->address)(AT(0), AT(1), AT(2), AT(3)));
-    case 5: ROWS(((real_function_5)f->address)(AT(0), AT(1), AT(2), AT(3), AT(4)));
-    default: ROWS(((real_function_6)f->address)(AT(0), AT(1), AT(2), AT(3), AT(4), AT(5)));
+    case 1:
+      ROWS(((real_function_1)f->address)(AT(0)));
+    case 2:
+      ROWS(((real_function_2)f->address)(AT(0), AT(1)));
+    case 3:
+      ROWS(((real_function_3)f->address)(AT(0), AT(1), AT(2)));
+    case 4:
+      ROWS(((real_function_4)f->address)(AT(0), AT(1), AT(2), AT(3)));
+    case 5:
+      ROWS(((real_function_5)f->address)(AT(0), AT(1), AT(2), AT(3), AT(4)));
+    default:
+      ROWS(((real_function_6)f->address)(AT(0), AT(1), AT(2), AT(3), AT(4), AT(5)));
   }
 #undef ROWS
 #undef AT
@@ -405,8 +424,10 @@ static Py_ssize_t run_all_rows(elementwise_call *c, int threads, nubo_verdict *v
   for (int t = 1; t < threads; ++t) started[t] = pthread_create(&ids[t], NULL, run_rows, &ranges[t]) == 0;
   run_rows(&ranges[0]);
   for (int t = 1; t < threads; ++t) {
-    if (started[t]) pthread_join(ids[t], NULL);
-    else run_rows(&ranges[t]);
+    if (started[t])
+      pthread_join(ids[t], NULL);
+    else
+      run_rows(&ranges[t]);
   }
   Py_ssize_t first = -1;
   for (int t = 0; t < threads; ++t) {
@@ -422,7 +443,7 @@ static Py_ssize_t run_all_rows(elementwise_call *c, int threads, nubo_verdict *v
 static PyObject *new_array(PyObject *array_type, const char *typecode, Py_ssize_t rows, Py_buffer *view) {
   PyObject *one = PyObject_CallFunction(array_type, "s(i)", typecode, 0);
   if (one == NULL) return NULL;
-  PyObject *array = PySequence_Repeat(one, rows);  /* one pass of memory, by doubling copies */
+  PyObject *array = PySequence_Repeat(one, rows); /* one pass of memory, by doubling copies */
   Py_DECREF(one);
   if (array == NULL) return NULL;
   if (PyObject_GetBuffer(array, view, PyBUF_WRITABLE | PyBUF_STRIDES) != 0) {
@@ -435,7 +456,8 @@ static PyObject *new_array(PyObject *array_type, const char *typecode, Py_ssize_
 static int output_fits(char kind, const Py_buffer *view) {
   const buffer_format format = read_buffer_format(view->format);
   if (kind == 'd') return format.kind == 'f' && view->itemsize == 8 && !format.swapped;
-  if (kind == 'q') return (format.kind == 'i' || format.kind == 'u') && view->itemsize == 8 && !format.swapped;
+  if (kind == 'q')
+    return (format.kind == 'i' || format.kind == 'u') && view->itemsize == 8 && !format.swapped;
   return view->itemsize == 1 && (format.kind == '?' || format.kind == 'i' || format.kind == 'u');
 }
 
@@ -451,7 +473,8 @@ static int take_inputs(elementwise_call *c, PyObject *arguments, text_argument *
     if (n < 0) return 0;
     if (!c->columns[k].is_column) continue;
     if (c->rows >= 0 && n != c->rows) {
-      PyErr_Format(PyExc_ValueError, "%s(): the columns differ in length (%zd and %zd rows)", c->f->name, c->rows, n);
+      PyErr_Format(PyExc_ValueError, "%s(): the columns differ in length (%zd and %zd rows)", c->f->name,
+                   c->rows, n);
       return 0;
     }
     c->rows = n;
@@ -490,8 +513,11 @@ static int hold_given_output(elementwise_call *c, int j, PyObject *given, result
   if (PyObject_GetBuffer(given, v, PyBUF_WRITABLE | PyBUF_RECORDS) != 0) return 0;
   ++held->view_count;
   if (v->ndim != 1 || v->shape[0] != c->rows || !output_fits(c->output_kinds[j], v)) {
-    PyErr_Format(PyExc_ValueError, "%s(): out must be a writable one-dimensional buffer of %zd %s", c->f->name, c->rows,
-                 c->output_kinds[j] == 'd' ? "doubles" : c->output_kinds[j] == 'q' ? "64-bit integers" : "bytes");
+    PyErr_Format(PyExc_ValueError, "%s(): out must be a writable one-dimensional buffer of %zd %s",
+                 c->f->name, c->rows,
+                 c->output_kinds[j] == 'd'   ? "doubles"
+                 : c->output_kinds[j] == 'q' ? "64-bit integers"
+                                             : "bytes");
     return 0;
   }
   held->arrays[j] = Py_NewRef(given);
@@ -501,7 +527,8 @@ static int hold_given_output(elementwise_call *c, int j, PyObject *given, result
 /* Every result's buffer, from out= or new arrays, and the mask. */
 static int hold_outputs(elementwise_call *c, PyObject *out, PyObject *array_type, results_held *held) {
   const int outs_given = out != Py_None;
-  if (outs_given && c->output_count > 1 && (!PyTuple_Check(out) || PyTuple_GET_SIZE(out) != c->output_count)) {
+  if (outs_given && c->output_count > 1 &&
+      (!PyTuple_Check(out) || PyTuple_GET_SIZE(out) != c->output_count)) {
     PyErr_Format(PyExc_TypeError, "%s(): out must be a tuple of %d buffers", c->f->name, c->output_count);
     return 0;
   }
@@ -545,7 +572,8 @@ static PyObject *pack_results(const elementwise_call *c, const results_held *hel
 
 static PyObject *raise_failed_row(const nubo_function *f, Py_ssize_t row, const nubo_verdict *verdict) {
   PyObject *type = verdict->kind == NUBO_FAILED ? PyExc_ValueError : PyExc_OverflowError;
-  const char *reason = verdict->kind == NUBO_ANSWER_IS_2_63 ? "the answer 2**63 does not fit in an int64" : verdict->reason;
+  const char *reason =
+      verdict->kind == NUBO_ANSWER_IS_2_63 ? "the answer 2**63 does not fit in an int64" : verdict->reason;
   return PyErr_Format(type, "%s(): row %zd: %s", f->name, row, reason);
 }
 
@@ -553,15 +581,20 @@ PyObject *py_elementwise(PyObject *module, PyObject *args) {
   int index = 0, threads = 1, lenient = 0;
   PyObject *arguments = NULL, *out = NULL;
   const char *errors = "raise";
-  if (!PyArg_ParseTuple(args, "iO!Osip", &index, &PyTuple_Type, &arguments, &out, &errors, &threads, &lenient)) return NULL;
-  if (index < 0 || index >= NUBO_FUNCTION_COUNT) return PyErr_Format(PyExc_ValueError, "no function %d", index);
+  if (!PyArg_ParseTuple(args, "iO!Osip", &index, &PyTuple_Type, &arguments, &out, &errors, &threads,
+                        &lenient))
+    return NULL;
+  if (index < 0 || index >= NUBO_FUNCTION_COUNT)
+    return PyErr_Format(PyExc_ValueError, "no function %d", index);
   const nubo_function *f = &nubo_functions[index];
   if (strcmp(errors, "raise") != 0 && strcmp(errors, "coerce") != 0) {
     return PyErr_Format(PyExc_ValueError, "errors must be 'raise' or 'coerce', not '%s'", errors);
   }
-  if (threads < 1 || threads > 256) return PyErr_Format(PyExc_ValueError, "threads must be 1 to 256, not %d", threads);
+  if (threads < 1 || threads > 256)
+    return PyErr_Format(PyExc_ValueError, "threads must be 1 to 256, not %d", threads);
   if (PyTuple_GET_SIZE(arguments) != f->input_count) {
-    return PyErr_Format(PyExc_TypeError, "%s() takes %d arguments, not %zd", f->name, f->input_count, PyTuple_GET_SIZE(arguments));
+    return PyErr_Format(PyExc_TypeError, "%s() takes %d arguments, not %zd", f->name, f->input_count,
+                        PyTuple_GET_SIZE(arguments));
   }
   elementwise_call c;
   memset(&c, 0, sizeof c);
@@ -576,16 +609,16 @@ PyObject *py_elementwise(PyObject *module, PyObject *args) {
   memset(&held, 0, sizeof held);
   PyObject *result = NULL;
   choose_output_kinds(&c);
-  if (take_inputs(&c, arguments, scalar_texts) && hold_outputs(&c, out, state_of(module)->array_type, &held)) {
+  if (take_inputs(&c, arguments, scalar_texts) &&
+      hold_outputs(&c, out, state_of(module)->array_type, &held)) {
     nubo_verdict verdict;
     Py_ssize_t failed;
     Py_BEGIN_ALLOW_THREADS failed = run_all_rows(&c, threads, &verdict);
-    Py_END_ALLOW_THREADS
-    result = failed >= 0 ? raise_failed_row(f, failed, &verdict) : pack_results(&c, &held);
+    Py_END_ALLOW_THREADS result =
+        failed >= 0 ? raise_failed_row(f, failed, &verdict) : pack_results(&c, &held);
   }
   release_results(&held);
   for (int k = 0; k < NUBO_MOST_INPUTS; ++k) Py_XDECREF(scalar_texts[k].owner);
   release_columns(&c);
   return result;
 }
-

@@ -6,7 +6,6 @@
 #include <math.h>
 #include <string.h>
 
-
 /* ---- Arguments ------------------------------------------------------------
  * Puts the arguments of a call into slots[] in parameter order, as a Python
  * function with these parameter names would take them; the first `required`
@@ -15,8 +14,8 @@
  * Raises TypeError with Python's own wording otherwise. */
 
 /* "f() missing 2 required positional arguments: 'a' and 'b'", as Python says it. */
-static int raise_missing(const char *function, const char *const *names, Py_ssize_t required, PyObject **slots,
-                         Py_ssize_t missing) {
+static int raise_missing(const char *function, const char *const *names, Py_ssize_t required,
+                         PyObject **slots, Py_ssize_t missing) {
   PyObject *listed = PyUnicode_FromString("");
   Py_ssize_t shown = 0;
   for (Py_ssize_t i = 0; listed != NULL && i < required; ++i) {
@@ -34,15 +33,15 @@ static int raise_missing(const char *function, const char *const *names, Py_ssiz
 }
 
 int take_arguments_slowly(const char *function, const char *const *names, Py_ssize_t required,
-                                 Py_ssize_t count, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
-                                 const char *option, PyObject **option_value, PyObject **slots) {
+                          Py_ssize_t count, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
+                          const char *option, PyObject **option_value, PyObject **slots) {
   if (nargs > count) {
     if (required == count) {
       PyErr_Format(PyExc_TypeError, "%s() takes %zd positional argument%s but %zd %s given", function, count,
                    count == 1 ? "" : "s", nargs, nargs == 1 ? "was" : "were");
     } else {
-      PyErr_Format(PyExc_TypeError, "%s() takes from %zd to %zd positional arguments but %zd %s given", function,
-                   required, count, nargs, nargs == 1 ? "was" : "were");
+      PyErr_Format(PyExc_TypeError, "%s() takes from %zd to %zd positional arguments but %zd %s given",
+                   function, required, count, nargs, nargs == 1 ? "was" : "were");
     }
     return 0;
   }
@@ -93,8 +92,8 @@ PyObject *short_repr(PyObject *value) {
 /* The type's name as the interpreter keeps it, which no metaclass can make
  * lie or run code. */
 int raise_wrong_type(const nubo_function *f, int k, const char *expected, PyObject *value) {
-  PyErr_Format(PyExc_TypeError, "%s() argument '%s' must be %s, not %.200s", f->name, f->parameters[k], expected,
-               Py_TYPE(value)->tp_name);
+  PyErr_Format(PyExc_TypeError, "%s() argument '%s' must be %s, not %.200s", f->name, f->parameters[k],
+               expected, Py_TYPE(value)->tp_name);
   return 0;
 }
 
@@ -111,11 +110,12 @@ int real_slowly(const nubo_function *f, int k, PyObject *value, double *out) {
   return !(*out == -1.0 && PyErr_Occurred());
 }
 
-
 /* An integer as operator.index() takes it, refused with OverflowError when
  * it is outside [min, max], the range of a signed integer of `bits` bits. */
-int to_integer(const nubo_function *f, int k, PyObject *value, int64_t min, int64_t max, int bits, int64_t *out) {
-  if (!PyLong_Check(value) && (Py_TYPE(value)->tp_as_number == NULL || Py_TYPE(value)->tp_as_number->nb_index == NULL)) {
+int to_integer(const nubo_function *f, int k, PyObject *value, int64_t min, int64_t max, int bits,
+               int64_t *out) {
+  if (!PyLong_Check(value) &&
+      (Py_TYPE(value)->tp_as_number == NULL || Py_TYPE(value)->tp_as_number->nb_index == NULL)) {
     return raise_wrong_type(f, k, "an integer", value);
   }
   PyObject *number = PyNumber_Index(value);
@@ -132,7 +132,6 @@ int to_integer(const nubo_function *f, int k, PyObject *value, int64_t min, int6
   *out = v;
   return 1;
 }
-
 
 int to_text(const nubo_function *f, int k, PyObject *value, text_argument *text) {
   text->owner = NULL;
@@ -154,8 +153,8 @@ int to_text(const nubo_function *f, int k, PyObject *value, text_argument *text)
     Py_CLEAR(text->owner);
     PyObject *quoted = short_repr(value);
     if (quoted == NULL) return 0;
-    PyErr_Format(PyExc_ValueError, "%s() argument '%s' holds a NUL byte, where the library's texts end: %U", f->name,
-                 f->parameters[k], quoted);
+    PyErr_Format(PyExc_ValueError, "%s() argument '%s' holds a NUL byte, where the library's texts end: %U",
+                 f->name, f->parameters[k], quoted);
     Py_DECREF(quoted);
     return 0;
   }
@@ -183,8 +182,9 @@ int to_variable(const nubo_function *f, int k, PyObject *value, char *out) {
     return 1;
   }
   if (PyUnicode_Check(value) || PyBytes_Check(value)) {
-    PyErr_Format(PyExc_TypeError, "%s() argument '%s' must be one character or one byte, not a %.200s of length %zd",
-                 f->name, f->parameters[k], Py_TYPE(value)->tp_name, PyObject_Length(value));
+    PyErr_Format(PyExc_TypeError,
+                 "%s() argument '%s' must be one character or one byte, not a %.200s of length %zd", f->name,
+                 f->parameters[k], Py_TYPE(value)->tp_name, PyObject_Length(value));
     return 0;
   }
   return raise_wrong_type(f, k, "a str of one character or a bytes of one byte", value);
@@ -192,8 +192,6 @@ int to_variable(const nubo_function *f, int k, PyObject *value, char *out) {
 
 /* ---- Buffers ------------------------------------------------------------
  * Numbers read from a buffer of any numeric format and either byte order. */
-
-
 
 buffer_format read_buffer_format(const char *format) {
   buffer_format read = {0, 0};
@@ -223,31 +221,29 @@ int is_readable_number(buffer_format format, Py_ssize_t size) {
 double buffer_number(const char *at, buffer_format format, Py_ssize_t size) {
   unsigned char b[8];
   for (Py_ssize_t i = 0; i < size; ++i) b[i] = (unsigned char)at[format.swapped ? size - 1 - i : i];
+    /* The bytes, now in this machine's order, as a `type`. */
+#define ITEM_AS(type)        \
+  do {                       \
+    type v;                  \
+    memcpy(&v, b, sizeof v); \
+    return (double)v;        \
+  } while (0)
   if (format.kind == 'f') {
-    if (size == 4) {
-      float v;
-      memcpy(&v, b, sizeof v);
-      return (double)v;
-    }
-    double v;
-    memcpy(&v, b, sizeof v);
-    return v;
+    if (size == 4) ITEM_AS(float);
+    ITEM_AS(double);
   }
   if (format.kind == '?') return b[0] != 0 ? 1.0 : 0.0;
   if (format.kind == 'i') {
-    switch (size) {
-      case 1: return (double)(signed char)b[0];
-      case 2: { int16_t v; memcpy(&v, b, sizeof v); return (double)v; }
-      case 4: { int32_t v; memcpy(&v, b, sizeof v); return (double)v; }
-      default: { int64_t v; memcpy(&v, b, sizeof v); return (double)v; }
-    }
+    if (size == 1) ITEM_AS(int8_t);
+    if (size == 2) ITEM_AS(int16_t);
+    if (size == 4) ITEM_AS(int32_t);
+    ITEM_AS(int64_t);
   }
-  switch (size) {
-    case 1: return (double)b[0];
-    case 2: { uint16_t v; memcpy(&v, b, sizeof v); return (double)v; }
-    case 4: { uint32_t v; memcpy(&v, b, sizeof v); return (double)v; }
-    default: { uint64_t v; memcpy(&v, b, sizeof v); return (double)v; }
-  }
+  if (size == 1) ITEM_AS(uint8_t);
+  if (size == 2) ITEM_AS(uint16_t);
+  if (size == 4) ITEM_AS(uint32_t);
+  ITEM_AS(uint64_t);
+#undef ITEM_AS
 }
 
 /* The count numbers of a buffer as doubles, into copy: one loop for each type
@@ -255,31 +251,33 @@ double buffer_number(const char *at, buffer_format format, Py_ssize_t size) {
 void gather_numbers(const Py_buffer *view, buffer_format format, Py_ssize_t count, double *copy) {
   const char *item = (const char *)view->buf;
   const Py_ssize_t stride = view->strides[0];
-#define GATHER(type)                                               \
-  for (Py_ssize_t i = 0; i < count; ++i, item += stride) {          \
-    type v;                                                         \
-    memcpy(&v, item, sizeof v);                                     \
-    copy[i] = (double)v;                                            \
-  }                                                                 \
-  return
+#define GATHER(type)                                         \
+  do {                                                       \
+    for (Py_ssize_t i = 0; i < count; ++i, item += stride) { \
+      type v;                                                \
+      memcpy(&v, item, sizeof v);                            \
+      copy[i] = (double)v;                                   \
+    }                                                        \
+    return;                                                  \
+  } while (0)
   if (!format.swapped) {
     const Py_ssize_t size = view->itemsize;
-    if (format.kind == 'f' && size == 4) { GATHER(float); }
-    if (format.kind == 'f' && size == 8) { GATHER(double); }
-    if (format.kind == 'i' && size == 1) { GATHER(int8_t); }
-    if (format.kind == 'i' && size == 2) { GATHER(int16_t); }
-    if (format.kind == 'i' && size == 4) { GATHER(int32_t); }
-    if (format.kind == 'i' && size == 8) { GATHER(int64_t); }
-    if (format.kind == 'u' && size == 1) { GATHER(uint8_t); }
+    if (format.kind == 'f' && size == 4) GATHER(float);
+    if (format.kind == 'f' && size == 8) GATHER(double);
+    if (format.kind == 'i' && size == 1) GATHER(int8_t);
+    if (format.kind == 'i' && size == 2) GATHER(int16_t);
+    if (format.kind == 'i' && size == 4) GATHER(int32_t);
+    if (format.kind == 'i' && size == 8) GATHER(int64_t);
+    if (format.kind == 'u' && size == 1) GATHER(uint8_t);
     if (format.kind == '?') {
       for (Py_ssize_t i = 0; i < count; ++i, item += stride) copy[i] = *item != 0 ? 1.0 : 0.0;
       return;
     }
-    if (format.kind == 'u' && size == 2) { GATHER(uint16_t); }
-    if (format.kind == 'u' && size == 4) { GATHER(uint32_t); }
-    if (format.kind == 'u' && size == 8) { GATHER(uint64_t); }
+    if (format.kind == 'u' && size == 2) GATHER(uint16_t);
+    if (format.kind == 'u' && size == 4) GATHER(uint32_t);
+    if (format.kind == 'u' && size == 8) GATHER(uint64_t);
   }
 #undef GATHER
-  for (Py_ssize_t i = 0; i < count; ++i, item += stride) copy[i] = buffer_number(item, format, view->itemsize);
+  for (Py_ssize_t i = 0; i < count; ++i, item += stride)
+    copy[i] = buffer_number(item, format, view->itemsize);
 }
-

@@ -24,7 +24,8 @@ static PyObject *make_stats_type(void) {
 /* The table itself, for the package and its tests: one dict per function. */
 static PyObject *describe_functions(void) {
   static const char *const results[] = {"real", "flag", "roots", "boolean", "integer", "none", "summary"};
-  static const char *const failures[] = {"none", "flag", "roots", "nan", "minus_one", "zero", "overflow", "wide"};
+  static const char *const failures[] = {"none",      "flag", "roots",    "nan",
+                                         "minus_one", "zero", "overflow", "wide"};
   static const char *const sources[] = {"own", "math_library"};
   PyObject *table = PyTuple_New(NUBO_FUNCTION_COUNT);
   for (int i = 0; table != NULL && i < NUBO_FUNCTION_COUNT; ++i) {
@@ -32,18 +33,24 @@ static PyObject *describe_functions(void) {
     PyObject *parameters = PyTuple_New(f->input_count);
     for (int k = 0; parameters != NULL && k < f->input_count; ++k) {
       PyObject *name = PyUnicode_FromString(f->parameters[k]);
-      if (name == NULL) Py_CLEAR(parameters);
-      else PyTuple_SET_ITEM(parameters, k, name);
+      if (name == NULL)
+        Py_CLEAR(parameters);
+      else
+        PyTuple_SET_ITEM(parameters, k, name);
     }
-    PyObject *entry = parameters == NULL ? NULL
-        : Py_BuildValue("{s:s,s:s,s:s,s:s,s:N,s:s,s:s,s:O,s:s,s:s,s:s,s:s,s:s,s:s}", "name", f->name,
-                        "family", f->family, "c_parameters", f->c_parameters, "inputs", f->inputs,
-                        "parameters", parameters, "outputs", f->outputs, "default_variable", f->default_variable,
-                        "lenient", f->takes_lenient ? Py_True : Py_False, "result", results[f->result],
-                        "source", sources[f->source], "since", f->since, "failure", failures[f->failure],
-                        "reason", f->reason, "doc", f->doc);
-    if (entry == NULL) Py_CLEAR(table);
-    else PyTuple_SET_ITEM(table, i, entry);
+    PyObject *entry =
+        parameters == NULL
+            ? NULL
+            : Py_BuildValue("{s:s,s:s,s:s,s:s,s:N,s:s,s:s,s:O,s:s,s:s,s:s,s:s,s:s,s:s}", "name", f->name,
+                            "family", f->family, "c_parameters", f->c_parameters, "inputs", f->inputs,
+                            "parameters", parameters, "outputs", f->outputs, "default_variable",
+                            f->default_variable, "lenient", f->takes_lenient ? Py_True : Py_False, "result",
+                            results[f->result], "source", sources[f->source], "since", f->since, "failure",
+                            failures[f->failure], "reason", f->reason, "doc", f->doc);
+    if (entry == NULL)
+      Py_CLEAR(table);
+    else
+      PyTuple_SET_ITEM(table, i, entry);
   }
   return table;
 }
@@ -110,4 +117,3 @@ static struct PyModuleDef nubo_module = {
 };
 
 PyMODINIT_FUNC PyInit__nubo(void) { return PyModuleDef_Init(&nubo_module); }
-

@@ -40,9 +40,9 @@ static inline module_state *state_of(PyObject *module) { return (module_state *)
  * are required, the rest left NULL when not given. `option`, when not NULL,
  * names one keyword-only parameter more, whose value goes to *option_value.
  * Raises TypeError with Python's own wording otherwise. */
-int take_arguments_slowly(const char *function, const char *const *names, Py_ssize_t required, Py_ssize_t count,
-                          PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, const char *option,
-                          PyObject **option_value, PyObject **slots);
+int take_arguments_slowly(const char *function, const char *const *names, Py_ssize_t required,
+                          Py_ssize_t count, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
+                          const char *option, PyObject **option_value, PyObject **slots);
 
 /* repr(value), cut short with "..." for a message. */
 PyObject *short_repr(PyObject *value);
@@ -70,7 +70,8 @@ static inline int to_real(const nubo_function *f, int k, PyObject *value, double
 /* Input k of f as an integer as operator.index() takes it, refused with
  * OverflowError when it is outside [min, max], the range of a signed integer
  * of `bits` bits. */
-int to_integer(const nubo_function *f, int k, PyObject *value, int64_t min, int64_t max, int bits, int64_t *out);
+int to_integer(const nubo_function *f, int k, PyObject *value, int64_t min, int64_t max, int bits,
+               int64_t *out);
 
 /* A text: a str, as UTF-8, or bytes or a bytearray (copied, so that no other
  * thread can change it under the library). It may hold no NUL: the library
@@ -113,8 +114,8 @@ void gather_numbers(const Py_buffer *view, buffer_format format, Py_ssize_t coun
 typedef struct {
   const double *values;
   Py_ssize_t count;
-  double *copy;    /* PyMem_Free it */
-  Py_buffer view;  /* PyBuffer_Release it when view.obj is set */
+  double *copy;   /* PyMem_Free it */
+  Py_buffer view; /* PyBuffer_Release it when view.obj is set */
 } stat_values;
 
 /* Everything a call takes from its Python arguments. */

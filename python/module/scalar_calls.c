@@ -12,8 +12,8 @@
 
 /* Calls shorter than these run with the GIL held: releasing it costs more
  * than the work. */
-static const int64_t is_prime_gil_from = (int64_t)1 << 30; /* about 10^4 divisions */
-static const Py_ssize_t text_gil_from = 1024;             /* bytes */
+static const int64_t is_prime_gil_from = (int64_t)1 << 30;   /* about 10^4 divisions */
+static const Py_ssize_t text_gil_from = 1024;                /* bytes */
 static const Py_ssize_t stat_gil_from = (Py_ssize_t)1 << 14; /* values */
 
 /* ---- The values of stat_1var ---------------------------------------------
@@ -48,7 +48,8 @@ static int take_buffer(const nubo_function *f, PyObject *data, stat_values *take
     return -1;
   }
   taken->count = view->shape[0];
-  if (format.kind == 'f' && !format.swapped && size == (Py_ssize_t)sizeof(double) && view->strides[0] == size) {
+  if (format.kind == 'f' && !format.swapped && size == (Py_ssize_t)sizeof(double) &&
+      view->strides[0] == size) {
     taken->values = (const double *)view->buf;
     return 1;
   }
@@ -67,7 +68,8 @@ static int take_buffer(const nubo_function *f, PyObject *data, stat_values *take
  * the very list it is in: a list that shrinks gives its remaining items, and
  * one that grows no more than it first held. */
 static int take_iterable(const nubo_function *f, PyObject *data, stat_values *taken) {
-  PyObject *sequence = PyList_CheckExact(data) || PyTuple_CheckExact(data) ? Py_NewRef(data) : PySequence_List(data);
+  PyObject *sequence =
+      PyList_CheckExact(data) || PyTuple_CheckExact(data) ? Py_NewRef(data) : PySequence_List(data);
   if (sequence == NULL) return 0;
   const Py_ssize_t held = PySequence_Fast_GET_SIZE(sequence);
   taken->copy = PyMem_New(double, (size_t)(held > 0 ? held : 1));
@@ -111,7 +113,8 @@ static PyObject *describe_call(const nubo_function *f, PyObject *const *slots) {
   PyObject *listed = PyUnicode_FromString("");
   for (int k = 0; listed != NULL && k < f->input_count && slots[k] != NULL; ++k) {
     PyObject *quoted = short_repr(slots[k]);
-    PyObject *longer = quoted == NULL ? NULL : PyUnicode_FromFormat("%U%s%U", listed, k == 0 ? "" : ", ", quoted);
+    PyObject *longer =
+        quoted == NULL ? NULL : PyUnicode_FromFormat("%U%s%U", listed, k == 0 ? "" : ", ", quoted);
     Py_XDECREF(quoted);
     Py_SETREF(listed, longer);
   }
@@ -167,14 +170,21 @@ static PyObject *make_stats(PyObject *module, const double *figures) {
 
 static PyObject *build_result(PyObject *module, const nubo_function *f, const nubo_results *r) {
   switch (f->result) {
-    case NUBO_RESULT_REAL: return PyFloat_FromDouble(r->value);
-    case NUBO_RESULT_BOOLEAN: return PyBool_FromLong(r->integer);
-    case NUBO_RESULT_INTEGER: return PyLong_FromLongLong(r->integer);
-    case NUBO_RESULT_ROOTS: return real_tuple(r->integer, r->outputs);
-    case NUBO_RESULT_NONE: return real_tuple(f->output_count, r->outputs);
+    case NUBO_RESULT_REAL:
+      return PyFloat_FromDouble(r->value);
+    case NUBO_RESULT_BOOLEAN:
+      return PyBool_FromLong(r->integer);
+    case NUBO_RESULT_INTEGER:
+      return PyLong_FromLongLong(r->integer);
+    case NUBO_RESULT_ROOTS:
+      return real_tuple(r->integer, r->outputs);
+    case NUBO_RESULT_NONE:
+      return real_tuple(f->output_count, r->outputs);
     case NUBO_RESULT_FLAG:
-      return f->output_count == 1 ? PyFloat_FromDouble(r->outputs[0]) : real_tuple(f->output_count, r->outputs);
-    case NUBO_RESULT_SUMMARY: return make_stats(module, r->outputs);
+      return f->output_count == 1 ? PyFloat_FromDouble(r->outputs[0])
+                                  : real_tuple(f->output_count, r->outputs);
+    case NUBO_RESULT_SUMMARY:
+      return make_stats(module, r->outputs);
   }
   PyErr_SetString(PyExc_SystemError, "nubo: a result kind without a rule");
   return NULL;
@@ -185,7 +195,6 @@ static PyObject *build_result(PyObject *module, const nubo_function *f, const nu
  * when it can take long; shorter calls keep it, since releasing it costs
  * more than the work. Texts are read in the C locale, whatever the
  * process's, as float() reads them. */
-
 
 void start_taking(taken_arguments *taken) {
   taken->text.owner = NULL;
@@ -217,9 +226,12 @@ static int take_column(const nubo_function *f, PyObject *data, taken_arguments *
 int take_input(const nubo_function *f, int k, PyObject *value, taken_arguments *taken) {
   nubo_arguments *in = &taken->in;
   switch (f->inputs[k]) {
-    case 'd': return to_real(f, k, value, &in->reals[k]);
-    case 'l': return to_integer(f, k, value, INT64_MIN, INT64_MAX, 64, &in->integers[k]);
-    case 'i': return to_integer(f, k, value, INT_MIN, INT_MAX, (int)(sizeof(int) * CHAR_BIT), &in->integers[k]);
+    case 'd':
+      return to_real(f, k, value, &in->reals[k]);
+    case 'l':
+      return to_integer(f, k, value, INT64_MIN, INT64_MAX, 64, &in->integers[k]);
+    case 'i':
+      return to_integer(f, k, value, INT_MIN, INT_MAX, (int)(sizeof(int) * CHAR_BIT), &in->integers[k]);
     case 't':
       if (!to_text(f, k, value, &taken->text)) return 0;
       in->text = taken->text.bytes;
@@ -230,7 +242,8 @@ int take_input(const nubo_function *f, int k, PyObject *value, taken_arguments *
         return 1;
       }
       return to_variable(f, k, value, &in->variable);
-    case 'a': return take_column(f, value, taken);
+    case 'a':
+      return take_column(f, value, taken);
   }
   PyErr_SetString(PyExc_SystemError, "nubo: a parameter kind without a converter");
   return 0;
@@ -242,8 +255,8 @@ static int is_long_call(const nubo_function *f, const taken_arguments *taken) {
 }
 
 /* Calls f and judges the call, in the C locale where it reads a text. */
-static void call_and_judge(PyObject *module, const nubo_function *f, const taken_arguments *taken, int lenient,
-                           nubo_results *r, nubo_verdict *verdict) {
+static void call_and_judge(PyObject *module, const nubo_function *f, const taken_arguments *taken,
+                           int lenient, nubo_results *r, nubo_verdict *verdict) {
   const int reads_text = f->inputs[0] == 't';
   const locale_t previous = reads_text ? uselocale(state_of(module)->c_locale) : (locale_t)0;
   nubo_call(f, &taken->in, r);
@@ -305,9 +318,9 @@ static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const 
 /* ---- The module's map: one wrapper and one line per function, in the
  * header's order, each docstring opening with its text signature ---------- */
 
-#define NUBO_FUNCTION(name, ...)                                                                       \
+#define NUBO_FUNCTION(name, ...)                                                                             \
   static PyObject *py_##name(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) { \
-    return call(module, &nubo_functions[NUBO_INDEX_##name], args, nargs, kwnames);                     \
+    return call(module, &nubo_functions[NUBO_INDEX_##name], args, nargs, kwnames);                           \
   }
 #include "nubo_functions.def"
 #undef NUBO_FUNCTION
@@ -316,7 +329,7 @@ static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const 
 #define FAILURE_none(reason)
 #define FAILURE_flag(reason) "\n\nRaises ValueError when " reason "."
 #define FAILURE_roots(reason)                                                                    \
-  "\n\nReturns the real roots, () when there is none. Raises ValueError for a text that does " \
+  "\n\nReturns the real roots, () when there is none. Raises ValueError for a text that does "   \
   "not read as a sum of signed terms with one '=' (lenient=True reads it as the library does), " \
   "a degree above 2, or no term in the variable."
 #define FAILURE_nan(reason) FAILURE_flag(reason)
@@ -328,16 +341,16 @@ static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const 
 /* The text signature, "name($module, a, b='x', *, lenient=False)", from the
  * shape's default variable and whether it takes lenient: each combination is
  * a constant, and the compiler keeps the one that holds. */
-#define DOCSTRING(name, parameters, shape, rest)                                                               \
-  (sizeof(NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, shape)) > 1                                          \
-       ? (NUBO_SHAPE_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape)                                                  \
-              ? #name "($module, " NUBO_QUOTE_ALL parameters "='" NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, \
-                                                                                    shape) "', *, lenient=False)\n--\n\n" rest \
-              : #name "($module, " NUBO_QUOTE_ALL parameters "='" NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, \
-                                                                                    shape) "')\n--\n\n" rest)       \
-       : (NUBO_SHAPE_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape)                                                  \
-              ? #name "($module, " NUBO_QUOTE_ALL parameters ", *, lenient=False)\n--\n\n" rest                 \
-              : #name "($module, " NUBO_QUOTE_ALL parameters ")\n--\n\n" rest))
+#define DEFAULT_VARIABLE(shape) NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, shape)
+#define TAKES_LENIENT(shape) NUBO_SHAPE_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape)
+#define SIGNATURE(name, parameters, tail) #name "($module, " NUBO_QUOTE_ALL parameters tail ")\n--\n\n"
+#define DOCSTRING(name, parameters, shape, rest)                                                     \
+  (sizeof(DEFAULT_VARIABLE(shape)) > 1                                                               \
+       ? (TAKES_LENIENT(shape)                                                                       \
+              ? SIGNATURE(name, parameters, "='" DEFAULT_VARIABLE(shape) "', *, lenient=False") rest \
+              : SIGNATURE(name, parameters, "='" DEFAULT_VARIABLE(shape) "'") rest)                  \
+       : (TAKES_LENIENT(shape) ? SIGNATURE(name, parameters, ", *, lenient=False") rest              \
+                               : SIGNATURE(name, parameters, "") rest))
 
 #define NUBO_FUNCTION(name, family, shape, source, since, failure, reason, parameters, outputs, doc) \
   {#name, (PyCFunction)(void (*)(void))py_##name, METH_FASTCALL | METH_KEYWORDS,                     \
@@ -346,8 +359,8 @@ static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const 
 PyMethodDef nubo_methods[] = {
 #include "nubo_functions.def"
     {"_elementwise", py_elementwise, METH_VARARGS,
-     "_elementwise(index, args, out, errors, threads, lenient)\n--\n\nThe rows of function `index`; see nubo.elementwise."},
+     "_elementwise(index, args, out, errors, threads, lenient)\n--\n\nThe rows of function `index`; see "
+     "nubo.elementwise."},
     {NULL, NULL, 0, NULL},
 };
 #undef NUBO_FUNCTION
-

@@ -145,11 +145,19 @@ inline std::string format_inputs(const nubo_function &f, const Call &c) {
   for (int k = 0; k < f.input_count; ++k) {
     if (k > 0) s += ' ';
     switch (f.inputs[k]) {
-      case 'd': s += real_word(c.in.reals[k]); break;
+      case 'd':
+        s += real_word(c.in.reals[k]);
+        break;
       case 'i':
-      case 'l': s += std::to_string(c.in.integers[k]); break;
-      case 't': s += quoted(c.text); break;
-      case 'c': s += quoted(c.variable); break;
+      case 'l':
+        s += std::to_string(c.in.integers[k]);
+        break;
+      case 't':
+        s += quoted(c.text);
+        break;
+      case 'c':
+        s += quoted(c.variable);
+        break;
       case 'a':
         s += std::to_string(c.values.size()) + ":";
         for (std::size_t v = 0; v < c.values.size(); ++v) s += (v > 0 ? "," : "") + real_word(c.values[v]);
@@ -172,7 +180,9 @@ inline bool parse_inputs(const nubo_function &f, const std::vector<std::string> 
         c.in.reals[k] = from_bits(b);
         break;
       case 'i':
-      case 'l': c.in.integers[k] = std::stoll(w); break;
+      case 'l':
+        c.in.integers[k] = std::stoll(w);
+        break;
       case 't':
       case 'c':
         if (w.empty() || w[0] != '"') return false;
@@ -182,7 +192,7 @@ inline bool parse_inputs(const nubo_function &f, const std::vector<std::string> 
         const std::size_t colon = w.find(':');
         if (colon == std::string::npos) return false;
         const std::size_t n = std::stoul(w.substr(0, colon));
-        for (std::size_t start = colon + 1; c.values.size() < n; ) {
+        for (std::size_t start = colon + 1; c.values.size() < n;) {
           const std::size_t comma = std::min(w.find(',', start), w.size());
           if (!read_real(w.substr(start, comma - start), b)) return false;
           c.values.push_back(from_bits(b));
@@ -199,9 +209,15 @@ inline bool parse_inputs(const nubo_function &f, const std::vector<std::string> 
 inline std::vector<std::string> result_words(const nubo_function &f, const nubo_results &r) {
   std::vector<std::string> words;
   switch (f.result) {
-    case NUBO_RESULT_REAL: words.push_back(real_word(r.value)); break;
-    case NUBO_RESULT_NONE: words.push_back("-"); break;
-    default: words.push_back(std::to_string(r.integer)); break;
+    case NUBO_RESULT_REAL:
+      words.push_back(real_word(r.value));
+      break;
+    case NUBO_RESULT_NONE:
+      words.push_back("-");
+      break;
+    default:
+      words.push_back(std::to_string(r.integer));
+      break;
   }
   for (int k = 0; k < f.output_count; ++k) {
     words.push_back(bits(r.outputs[k]) == canary ? "untouched" : real_word(r.outputs[k]));
@@ -248,7 +264,8 @@ inline std::string platform() {
 #endif
 #if defined(__x86_64__) && defined(__GLIBC__)
   const char *tunables = std::getenv("GLIBC_TUNABLES");
-  const bool hidden = tunables != nullptr && (std::strstr(tunables, "-FMA") || std::strstr(tunables, "-AVX2"));
+  const bool hidden =
+      tunables != nullptr && (std::strstr(tunables, "-FMA") || std::strstr(tunables, "-AVX2"));
   const bool fma = __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2") && !hidden;
   name += fma ? " fma" : " no-fma";
 #endif

@@ -80,9 +80,11 @@ Agreement agree(const std::string &recorded, const std::string &replayed, bool s
   if (same_platform) return Agreement::differ;
   const double a = golden::from_bits(a_bits), b = golden::from_bits(b_bits);
   if (std::isnan(a) || std::isnan(b)) {
-    return std::isnan(a) && std::isnan(b) && ((a_bits ^ b_bits) << 1) == 0 ? Agreement::nan_sign : Agreement::differ;
+    return std::isnan(a) && std::isnan(b) && ((a_bits ^ b_bits) << 1) == 0 ? Agreement::nan_sign
+                                                                           : Agreement::differ;
   }
-  if (budget >= 0 && golden::ulps_apart(a, b) <= static_cast<std::uint64_t>(budget)) return Agreement::within_budget;
+  if (budget >= 0 && golden::ulps_apart(a, b) <= static_cast<std::uint64_t>(budget))
+    return Agreement::within_budget;
   return Agreement::differ;
 }
 
@@ -92,7 +94,8 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
   ASSERT_GE(lines.size(), 3000u) << NUBO_GOLDEN_RESULTS;
   const bool same_platform = written_on == golden::platform();
   std::cout << "written on " << written_on << ", replayed on " << golden::platform()
-            << (same_platform ? ": every result bit for bit\n" : ": the math library's results within their budget\n");
+            << (same_platform ? ": every result bit for bit\n"
+                              : ": the math library's results within their budget\n");
 
   // Under the emulation of a 32-bit target, where every 64-bit division is a
   // library call, trial divisions up to 2^31.5 take hours: such a run leaves
@@ -128,7 +131,8 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
     }
   }
   EXPECT_EQ(failures, 0);
-  EXPECT_EQ(seen.size(), static_cast<std::size_t>(NUBO_FUNCTION_COUNT)) << "every function has lines, in the table's order";
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(NUBO_FUNCTION_COUNT))
+      << "every function has lines, in the table's order";
   for (std::size_t k = 0; k < seen.size() && k < static_cast<std::size_t>(NUBO_FUNCTION_COUNT); ++k) {
     EXPECT_EQ(seen[k], nubo_functions[k].name);
   }
@@ -137,8 +141,8 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
               << " on left out (NUBO_GOLDEN_PRIMES_BELOW)\n";
   }
   if (!same_platform) {
-    std::cout << within_budget << " math-library results differ in their last bits, within budget; " << other_nans
-              << " NaNs differ in their sign\n";
+    std::cout << within_budget << " math-library results differ in their last bits, within budget; "
+              << other_nans << " NaNs differ in their sign\n";
   }
 }
 

@@ -18,9 +18,12 @@ using golden::Call;
 
 constexpr int calls_per_function = 80;
 
-const double special_reals[] = {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 3.0, 10.0, 100.0, 1e-12, -1e-12, 9.999999999999999e-13,
-                                1e-9, 1e-6, 9.99e-7, 1e300, -1e300, 1e154, DBL_MIN, DBL_TRUE_MIN, -DBL_TRUE_MIN,
-                                DBL_MAX, -DBL_MAX, INFINITY, -INFINITY, NAN, 0.1, 1.5, 1.0 / 3.0};
+const double special_reals[] = {
+    0.0,       -0.0,         1.0,           -1.0,    0.5,      2.0,
+    3.0,       10.0,         100.0,         1e-12,   -1e-12,   9.999999999999999e-13,
+    1e-9,      1e-6,         9.99e-7,       1e300,   -1e300,   1e154,
+    DBL_MIN,   DBL_TRUE_MIN, -DBL_TRUE_MIN, DBL_MAX, -DBL_MAX, INFINITY,
+    -INFINITY, NAN,          0.1,           1.5,     1.0 / 3.0};
 
 class Generator {
  public:
@@ -30,10 +33,14 @@ class Generator {
     switch (random.below(10)) {
       case 0:
       case 1:
-      case 2: return special_reals[random.below(sizeof special_reals / sizeof special_reals[0])];
-      case 3: return golden::from_bits(random.next());  // any pattern, NaN payloads included
-      case 4: return static_cast<double>(static_cast<int>(random.below(201)) - 100);
-      default: return moderate();
+      case 2:
+        return special_reals[random.below(sizeof special_reals / sizeof special_reals[0])];
+      case 3:
+        return golden::from_bits(random.next());  // any pattern, NaN payloads included
+      case 4:
+        return static_cast<double>(static_cast<int>(random.below(201)) - 100);
+      default:
+        return moderate();
     }
   }
 
@@ -92,7 +99,9 @@ class Generator {
   std::string number() {
     char text[48];
     switch (random.below(6)) {
-      case 0: std::snprintf(text, sizeof text, "%u", random.below(1000)); break;
+      case 0:
+        std::snprintf(text, sizeof text, "%u", random.below(1000));
+        break;
       case 1: {
         const int digits = static_cast<int>(random.below(6));
         std::snprintf(text, sizeof text, "%.*f", digits, positive());
@@ -103,9 +112,15 @@ class Generator {
         std::snprintf(text, sizeof text, "%.*e", digits, positive());
         break;
       }
-      case 3: std::snprintf(text, sizeof text, "0x%X", random.below(1u << 20)); break;
-      case 4: std::snprintf(text, sizeof text, "%a", positive()); break;
-      default: std::snprintf(text, sizeof text, ".%u", random.below(100000)); break;
+      case 3:
+        std::snprintf(text, sizeof text, "0x%X", random.below(1u << 20));
+        break;
+      case 4:
+        std::snprintf(text, sizeof text, "%a", positive());
+        break;
+      default:
+        std::snprintf(text, sizeof text, ".%u", random.below(100000));
+        break;
     }
     return text;
   }
@@ -115,9 +130,12 @@ class Generator {
  private:
   std::string space() {
     switch (random.below(6)) {
-      case 0: return " ";
-      case 1: return "\t ";
-      default: return "";
+      case 0:
+        return " ";
+      case 1:
+        return "\t ";
+      default:
+        return "";
     }
   }
 
@@ -131,10 +149,34 @@ class Generator {
 // Texts at the edges of the evaluator: empty, malformed, near-zero
 // divisors, overflow, the deepest nesting and one level more.
 std::vector<std::string> edge_expressions() {
-  std::vector<std::string> texts = {"", " ", "2*(3+4)", "-2^2", "0-2^2", "2^3^2", "(2", "2)", "1/0", "1/1e-12",
-                                    "1/9.99e-13", "1e308*10", "1/1e400", "0x1p-1074", "0x1A+0X1a", ".5e1", "5.",
-                                    "1e", "0x", "--3", "+-+3", "2 3", " \t7\n", "1e-400*1e400", "0.1+0.2",
-                                    "123456789012345678901234567890", "4.9406564584124654e-324", "2.5e-324"};
+  std::vector<std::string> texts = {"",
+                                    " ",
+                                    "2*(3+4)",
+                                    "-2^2",
+                                    "0-2^2",
+                                    "2^3^2",
+                                    "(2",
+                                    "2)",
+                                    "1/0",
+                                    "1/1e-12",
+                                    "1/9.99e-13",
+                                    "1e308*10",
+                                    "1/1e400",
+                                    "0x1p-1074",
+                                    "0x1A+0X1a",
+                                    ".5e1",
+                                    "5.",
+                                    "1e",
+                                    "0x",
+                                    "--3",
+                                    "+-+3",
+                                    "2 3",
+                                    " \t7\n",
+                                    "1e-400*1e400",
+                                    "0.1+0.2",
+                                    "123456789012345678901234567890",
+                                    "4.9406564584124654e-324",
+                                    "2.5e-324"};
   std::string open(256, '('), close(256, ')');
   texts.push_back(open + "1" + close);
   texts.push_back("(" + open + "1" + close + ")");
@@ -148,9 +190,27 @@ std::vector<std::string> edge_expressions() {
 }
 
 std::vector<std::string> edge_equations() {
-  return {"", "x^2 - 5x + 6 = 0", "2x + 3 = 0", "x^2 + 1 = 0", "x^3 = 1", "5 = 5", "5 = 3", "x = 1",
-          "x^2 = 0", "x^2 - 2x + 1 = 0", "3x**2 + x2 = 7", "x--5", "x^12", "1e-10 x^2 + x = 1", "x*x = 4",
-          "0x1Ap-2*x = 1", "=", "x =", "= x", "X^2 - 4 = 0", "2.5x^2 - 3x + 1 = 0x1p-2"};
+  return {"",
+          "x^2 - 5x + 6 = 0",
+          "2x + 3 = 0",
+          "x^2 + 1 = 0",
+          "x^3 = 1",
+          "5 = 5",
+          "5 = 3",
+          "x = 1",
+          "x^2 = 0",
+          "x^2 - 2x + 1 = 0",
+          "3x**2 + x2 = 7",
+          "x--5",
+          "x^12",
+          "1e-10 x^2 + x = 1",
+          "x*x = 4",
+          "0x1Ap-2*x = 1",
+          "=",
+          "x =",
+          "= x",
+          "X^2 - 4 = 0",
+          "2.5x^2 - 3x + 1 = 0x1p-2"};
 }
 
 // Inputs for one call of f.
@@ -179,19 +239,34 @@ Call make_inputs(const nubo_function &f, Generator &g, int index) {
         }
         break;
       case 'l': {
-        const std::int64_t edges[] = {INT64_MIN, INT64_MIN + 1, -1, 0, 1, 2, 3, 4, 25, 97, INT64_MAX,
-                                      std::int64_t{1} << 40, std::int64_t{1} << 62};
-        in.integers[k] = g.random.chance(30) ? edges[g.random.below(13)] : g.integer(-(std::int64_t{1} << 40), std::int64_t{1} << 40);
+        const std::int64_t edges[] = {INT64_MIN,
+                                      INT64_MIN + 1,
+                                      -1,
+                                      0,
+                                      1,
+                                      2,
+                                      3,
+                                      4,
+                                      25,
+                                      97,
+                                      INT64_MAX,
+                                      std::int64_t{1} << 40,
+                                      std::int64_t{1} << 62};
+        in.integers[k] = g.random.chance(30) ? edges[g.random.below(13)]
+                                             : g.integer(-(std::int64_t{1} << 40), std::int64_t{1} << 40);
         break;
       }
       case 't': {
         const std::vector<std::string> edges = name == "eval_expr" ? edge_expressions() : edge_equations();
         const std::size_t fixed = edges.size();
-        c.text = static_cast<std::size_t>(index) < fixed ? edges[static_cast<std::size_t>(index)]
-                                                         : (name == "eval_expr" ? g.expression() : g.equation());
+        c.text = static_cast<std::size_t>(index) < fixed
+                     ? edges[static_cast<std::size_t>(index)]
+                     : (name == "eval_expr" ? g.expression() : g.equation());
         break;
       }
-      case 'c': c.variable = std::string(1, "xxxXy*"[g.random.below(6)]); break;
+      case 'c':
+        c.variable = std::string(1, "xxxXy*"[g.random.below(6)]);
+        break;
       case 'a':
         for (unsigned n = index == 0 ? 0 : g.random.below(20); n > 0; --n) {
           c.values.push_back(g.random.chance(90) ? g.moderate() : g.real());
@@ -204,9 +279,10 @@ Call make_inputs(const nubo_function &f, Generator &g, int index) {
 
 // is_prime's own cases: primes and composites near 2^31 and near 2^63.
 std::vector<std::int64_t> prime_cases() {
-  return {2147483629, 2147483647, 2147483659, 2147483693, 2147483649, 2147483645, 4611686014132420609,
-          9223372036854775783, 9223372036854775643, 9223372036854775807, 9223372036854775805, 9223372036854775781,
-          1000000007, 999999937, 4294967291, 4294967297};
+  return {2147483629,          2147483647,          2147483659,          2147483693,
+          2147483649,          2147483645,          4611686014132420609, 9223372036854775783,
+          9223372036854775643, 9223372036854775807, 9223372036854775805, 9223372036854775781,
+          1000000007,          999999937,           4294967291,          4294967297};
 }
 
 // ---- How far the math library's last bits can move a result -----------------
@@ -214,10 +290,10 @@ std::vector<std::int64_t> prime_cases() {
 // glibc's published bounds for the functions used here are 1 ulp (0.5 for a
 // correctly rounded result), so two C libraries can be 2 ulps apart; each
 // further rounding of the library's own adds at most one.
-constexpr int hypot_budget = 2;           // hypot itself
-constexpr int scaled_budget = 3;          // asin or atan2, times a constant
-constexpr int log_ratio_budget = 5;       // log(x) / log(base)
-constexpr int single_power_budget = 2;    // one pow on exactly read numbers
+constexpr int hypot_budget = 2;         // hypot itself
+constexpr int scaled_budget = 3;        // asin or atan2, times a constant
+constexpr int log_ratio_budget = 5;     // log(x) / log(base)
+constexpr int single_power_budget = 2;  // one pow on exactly read numbers
 
 double nudged(double v, int steps) {
   for (; steps > 0; --steps) v = std::nextafter(v, INFINITY);
@@ -279,14 +355,16 @@ std::string budget(const nubo_function &f, const Call &c, const nubo_results &r)
 // that adding or moving a function changes no other function's lines.
 std::uint64_t seed_for(const char *name) {
   std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
-  for (const char *c = name; *c != '\0'; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ULL;
+  for (const char *c = name; *c != '\0'; ++c)
+    hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ULL;
   return hash ^ 20261222;
 }
 
 }  // namespace
 
 int main() {
-  std::printf("# nubo golden results: FUNCTION BUDGET INPUT... -> RESULT... (see tests/golden/golden_calls.h)\n");
+  std::printf(
+      "# nubo golden results: FUNCTION BUDGET INPUT... -> RESULT... (see tests/golden/golden_calls.h)\n");
   std::printf("# platform %s\n", golden::platform().c_str());
   for (const nubo_function &f : nubo_functions) {
     Generator g(seed_for(f.name));
