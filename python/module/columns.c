@@ -602,7 +602,6 @@ PyObject *py_elementwise(PyObject *module, PyObject *args) {
   c.lenient = lenient;
   c.coerce = errors[0] == 'c';
   c.c_locale = state_of(module)->c_locale;
-  c.scalars.variable = f->default_variable[0];
   text_argument scalar_texts[NUBO_MOST_INPUTS];
   memset(scalar_texts, 0, sizeof scalar_texts);
   results_held held;
