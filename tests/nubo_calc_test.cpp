@@ -636,12 +636,15 @@ std::string first_answer_while_input_is_open(const std::vector<std::string> &arg
   close(in[0]);
   close(out[1]);
   write_all(in[1], "2*3\n", 4);
+  // The first line, however many reads it comes in (a terminal may hand
+  // over "6" and its line end apart).
   std::string answered;
   pollfd ready = {out[0], POLLIN, 0};
-  if (poll(&ready, 1, 30000) == 1) {
+  while (answered.find('\n') == std::string::npos && poll(&ready, 1, 30000) == 1) {
     char buffer[16];
     const ssize_t n = read(out[0], buffer, sizeof buffer);
-    answered.assign(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n <= 0) break;
+    answered.append(buffer, static_cast<std::size_t>(n));
   }
   close(in[1]);
   close(out[0]);
