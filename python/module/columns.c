@@ -25,7 +25,7 @@ typedef struct {
   double *reals;      /* a column of reals, contiguous (PyMem_Free) */
   int64_t *integers;  /* a column of integers, contiguous (PyMem_Free) */
   const char **texts; /* a column of texts (PyMem_Free); `holder` keeps them */
-  PyObject *holder;
+  PyObject *holder;   /* our own tuple of a list's items */
 } column;
 
 /* Where row i of a column's values lies: base + i * stride. */
@@ -89,7 +89,7 @@ static PyObject *as_array(PyObject *value) {
 static int gather_integers(const Py_buffer *view, buffer_format format, Py_ssize_t count, int64_t *copy,
                            int64_t low, int64_t high) {
   const char *item = (const char *)view->buf;
-  const Py_ssize_t stride = view->strides[0], size = view->itemsize;
+  const Py_ssize_t stride = buffer_stride(view), size = view->itemsize;
   if (!format.swapped && format.kind == 'i' && size == 8) {
     for (Py_ssize_t i = 0; i < count; ++i, item += stride) memcpy(&copy[i], item, 8);
   } else {
@@ -117,12 +117,22 @@ static int gather_integers(const Py_buffer *view, buffer_format format, Py_ssize
 /* The numbers of a one-dimensional buffer: doubles, or for integer kinds
  * int64s (a float buffer is refused there, as math.gcd refuses floats). */
 static Py_ssize_t take_numeric_column(const nubo_function *f, int k, PyObject *data, column *col) {
+  /* Bytes are no numbers here, as they are none to NumPy. */
+  if (PyBytes_Check(data) || PyByteArray_Check(data)) {
+    raise_wrong_type(f, k, "a number or a column of numbers", data);
+    return -1;
+  }
   Py_buffer view;
-  if (PyObject_GetBuffer(data, &view, PyBUF_RECORDS_RO) != 0) return -1;
+  if (PyObject_GetBuffer(data, &view, PyBUF_RECORDS_RO) != 0) {
+    PyErr_Format(PyExc_TypeError, "%s() argument '%s': cannot read the numbers of a column of %.100s",
+                 f->name, f->parameters[k], Py_TYPE(data)->tp_name);
+    return -1;
+  }
   const buffer_format format = read_buffer_format(view.format);
   const int integer_kind = f->inputs[k] != 'd';
   const Py_ssize_t size = view.itemsize;
-  if (view.ndim != 1 || !is_readable_number(format, size) || (integer_kind && format.kind == 'f')) {
+  if (view.ndim != 1 || !is_readable_number(format, size) || (integer_kind && format.kind == 'f') ||
+      buffer_hides_its_items(data, &view)) {
     PyErr_Format(PyExc_TypeError,
                  "%s() argument '%s': a column must be a one-dimensional buffer of %s, not of format '%.20s' "
                  "in %d dimensions",
@@ -136,7 +146,7 @@ static Py_ssize_t take_numeric_column(const nubo_function *f, int k, PyObject *d
   if (native && f->inputs[k] != 'i') {
     col->view = view; /* released with the columns */
     col->in_place = (const char *)view.buf;
-    col->stride = view.strides[0];
+    col->stride = buffer_stride(&view);
     return n;
   }
   if (!integer_kind) {
@@ -208,11 +218,13 @@ static int is_column_argument(const nubo_function *f, int k, PyObject *value) {
   if (f->inputs[k] == 'c' || PyFloat_Check(value) || PyLong_Check(value)) return 0;
   if (PyList_Check(value) || PyTuple_Check(value)) return 1;
   if (!PyObject_CheckBuffer(value)) return 0;
-  /* A buffer of no dimension (a NumPy scalar) is a scalar. */
+  /* A buffer of no dimension (a NumPy scalar) is a scalar. One that cannot
+   * give its view (a NumPy array of datetimes) is a column that cannot be
+   * read, never a scalar: its reading refuses it. */
   Py_buffer view;
   if (PyObject_GetBuffer(value, &view, PyBUF_RECORDS_RO) != 0) {
     PyErr_Clear();
-    return 0;
+    return 1;
   }
   const int dimensions = view.ndim;
   PyBuffer_Release(&view);
@@ -236,16 +248,17 @@ static Py_ssize_t take_elementwise_input(const nubo_function *f, int k, PyObject
   col->is_column = 1;
   if (f->inputs[k] == 't') return take_text_column(f, k, value, col);
   if (PyList_Check(value) || PyTuple_Check(value)) {
-    /* A list of numbers: through an array of doubles or int64s of its values. */
-    const Py_ssize_t n = PySequence_Fast_GET_SIZE(value);
+    /* A list of numbers: through an array of doubles or int64s of its values,
+     * read from a tuple of our own, since an item's __float__ or __index__
+     * (or another thread) may change the list. */
+    col->holder = PySequence_Tuple(value);
+    if (col->holder == NULL) return -1;
+    const Py_ssize_t n = PyTuple_GET_SIZE(col->holder);
     if (f->inputs[k] == 'd') {
       col->reals = PyMem_New(double, (size_t)(n > 0 ? n : 1));
       if (col->reals == NULL) return PyErr_NoMemory(), -1;
       for (Py_ssize_t i = 0; i < n; ++i) {
-        PyObject *item = Py_NewRef(PySequence_Fast_GET_ITEM(value, i));
-        const int ok = to_real(f, k, item, &col->reals[i]);
-        Py_DECREF(item);
-        if (!ok) return -1;
+        if (!to_real(f, k, PyTuple_GET_ITEM(col->holder, i), &col->reals[i])) return -1;
       }
     } else {
       col->integers = PyMem_New(int64_t, (size_t)(n > 0 ? n : 1));
@@ -253,10 +266,8 @@ static Py_ssize_t take_elementwise_input(const nubo_function *f, int k, PyObject
       const int64_t low = f->inputs[k] == 'i' ? INT_MIN : INT64_MIN,
                     high = f->inputs[k] == 'i' ? INT_MAX : INT64_MAX;
       for (Py_ssize_t i = 0; i < n; ++i) {
-        PyObject *item = Py_NewRef(PySequence_Fast_GET_ITEM(value, i));
-        const int ok = to_integer(f, k, item, low, high, f->inputs[k] == 'i' ? 32 : 64, &col->integers[i]);
-        Py_DECREF(item);
-        if (!ok) return -1;
+        PyObject *item = PyTuple_GET_ITEM(col->holder, i);
+        if (!to_integer(f, k, item, low, high, f->inputs[k] == 'i' ? 32 : 64, &col->integers[i])) return -1;
       }
     }
     return n;
@@ -480,7 +491,6 @@ static int take_inputs(elementwise_call *c, PyObject *arguments, text_argument *
     c->rows = n;
   }
   if (c->rows < 0) c->rows = 1; /* scalars alone: one row */
-  find_lanes(c);
   return 1;
 }
 
@@ -543,12 +553,50 @@ static int hold_outputs(elementwise_call *c, PyObject *out, PyObject *array_type
     }
     const Py_buffer *v = &held->views[held->view_count - 1];
     c->outputs[j] = (char *)v->buf;
-    c->strides[j] = v->strides != NULL ? v->strides[0] : v->itemsize;
+    c->strides[j] = buffer_stride(v);
   }
   if (c->coerce) {
     held->mask = new_array(array_type, "b", c->rows, &held->views[held->view_count]);
     if (held->mask == NULL) return 0;
     c->mask = (signed char *)held->views[held->view_count++].buf;
+  }
+  return 1;
+}
+
+/* The bytes a strided run of `rows` items of `size` bytes spans: [*low, *high). */
+static void span_of(const char *base, Py_ssize_t stride, Py_ssize_t rows, Py_ssize_t size, const char **low,
+                    const char **high) {
+  const char *last = base + (rows > 0 ? rows - 1 : 0) * stride;
+  *low = stride < 0 ? last : base;
+  *high = (stride < 0 ? base : last) + size;
+}
+
+/* An input read in place that overlaps an output, other than as the very
+ * same items, is copied first, as NumPy buffers overlapping operands: else
+ * the rows would read what other rows (and other threads) have written. */
+static int copy_overlapped_inputs(elementwise_call *c) {
+  for (int k = 0; k < c->f->input_count; ++k) {
+    column *col = &c->columns[k];
+    if (col->in_place == NULL || c->rows == 0) continue;
+    const char *in_low, *in_high;
+    span_of(col->in_place, col->stride, c->rows, 8, &in_low, &in_high);
+    int overlaps = 0;
+    for (int j = 0; j < c->output_count && !overlaps; ++j) {
+      const char *out_low, *out_high;
+      span_of(c->outputs[j], c->strides[j], c->rows, c->output_kinds[j] == 'b' ? 1 : 8, &out_low, &out_high);
+      const int same_items = c->outputs[j] == col->in_place && c->strides[j] == col->stride;
+      overlaps = out_low < in_high && in_low < out_high && !same_items;
+    }
+    if (!overlaps) continue;
+    char *copy = PyMem_Malloc((size_t)c->rows * 8);
+    if (copy == NULL) return PyErr_NoMemory(), 0;
+    for (Py_ssize_t i = 0; i < c->rows; ++i) memcpy(copy + i * 8, col->in_place + i * col->stride, 8);
+    if (c->f->inputs[k] == 'd') {
+      col->reals = (double *)copy;
+    } else {
+      col->integers = (int64_t *)copy;
+    }
+    col->in_place = NULL;
   }
   return 1;
 }
@@ -609,12 +657,14 @@ PyObject *py_elementwise(PyObject *module, PyObject *args) {
   PyObject *result = NULL;
   choose_output_kinds(&c);
   if (take_inputs(&c, arguments, scalar_texts) &&
-      hold_outputs(&c, out, state_of(module)->array_type, &held)) {
+      hold_outputs(&c, out, state_of(module)->array_type, &held) && copy_overlapped_inputs(&c)) {
+    find_lanes(&c);
     nubo_verdict verdict;
     Py_ssize_t failed;
-    Py_BEGIN_ALLOW_THREADS failed = run_all_rows(&c, threads, &verdict);
-    Py_END_ALLOW_THREADS result =
-        failed >= 0 ? raise_failed_row(f, failed, &verdict) : pack_results(&c, &held);
+    Py_BEGIN_ALLOW_THREADS
+    failed = run_all_rows(&c, threads, &verdict);
+    Py_END_ALLOW_THREADS
+    result = failed >= 0 ? raise_failed_row(f, failed, &verdict) : pack_results(&c, &held);
   }
   release_results(&held);
   for (int k = 0; k < NUBO_MOST_INPUTS; ++k) Py_XDECREF(scalar_texts[k].owner);

@@ -216,6 +216,17 @@ int is_readable_number(buffer_format format, Py_ssize_t size) {
   return format.kind != 0 && format.kind != 'O' && (size == 1 || size == 2 || size == 4 || size == 8);
 }
 
+int buffer_hides_its_items(PyObject *exporter, const Py_buffer *view) {
+  if (view->itemsize != 1 || !PyObject_HasAttrString(exporter, "dtype")) return 0;
+  PyObject *dtype = PyObject_GetAttrString(exporter, "dtype");
+  PyObject *size = dtype == NULL ? NULL : PyObject_GetAttrString(dtype, "itemsize");
+  const long itemsize = size == NULL ? -1 : PyLong_AsLong(size);
+  Py_XDECREF(dtype);
+  Py_XDECREF(size);
+  PyErr_Clear();
+  return itemsize != 1;
+}
+
 /* Item `at` of a buffer of `size`-byte numbers, as a double: the conversion
  * float() gives (integers beyond 2^53 rounded to nearest). */
 double buffer_number(const char *at, buffer_format format, Py_ssize_t size) {
@@ -250,7 +261,7 @@ double buffer_number(const char *at, buffer_format format, Py_ssize_t size) {
  * in the native byte order, so that the conversion runs at memory speed. */
 void gather_numbers(const Py_buffer *view, buffer_format format, Py_ssize_t count, double *copy) {
   const char *item = (const char *)view->buf;
-  const Py_ssize_t stride = view->strides[0];
+  const Py_ssize_t stride = buffer_stride(view);
 #define GATHER(type)                                         \
   do {                                                       \
     for (Py_ssize_t i = 0; i < count; ++i, item += stride) { \

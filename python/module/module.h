@@ -99,8 +99,19 @@ typedef struct {
 
 buffer_format read_buffer_format(const char *format);
 
+/* The distance between the items of a one-dimensional buffer: an exporter
+ * of a C-contiguous one (ctypes, a NumPy scalar) may leave strides NULL. */
+static inline Py_ssize_t buffer_stride(const Py_buffer *view) {
+  return view->strides != NULL ? view->strides[0] : view->itemsize;
+}
+
 /* Whether items of this format and size are numbers that can be read. */
 int is_readable_number(buffer_format format, Py_ssize_t size);
+
+/* 1 when the exporter's own dtype says its items are other than the bytes
+ * the buffer gives: a NumPy datetime64 scalar exports its 8 bytes as 8
+ * unsigned bytes, which are no numbers of it. */
+int buffer_hides_its_items(PyObject *exporter, const Py_buffer *view);
 
 /* The item at `at` as a double. */
 double buffer_number(const char *at, buffer_format format, Py_ssize_t size);

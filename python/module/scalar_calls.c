@@ -42,14 +42,14 @@ static int take_buffer(const nubo_function *f, PyObject *data, stat_values *take
     PyBuffer_Release(&taken->view); /* Python objects: read them as a sequence */
     return 0;
   }
-  if (!is_readable_number(format, size)) {
+  if (!is_readable_number(format, size) || buffer_hides_its_items(data, view)) {
     PyErr_Format(PyExc_TypeError, "%s() cannot read real numbers from a buffer of format '%.20s'", f->name,
                  view->format == NULL ? "B" : view->format);
     return -1;
   }
   taken->count = view->shape[0];
   if (format.kind == 'f' && !format.swapped && size == (Py_ssize_t)sizeof(double) &&
-      view->strides[0] == size) {
+      buffer_stride(view) == size) {
     taken->values = (const double *)view->buf;
     return 1;
   }
@@ -296,7 +296,8 @@ static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const 
   nubo_results r;
   nubo_verdict verdict;
   if (is_long_call(f, &taken)) {
-    Py_BEGIN_ALLOW_THREADS call_and_judge(module, f, &taken, lenient, &r, &verdict);
+    Py_BEGIN_ALLOW_THREADS
+    call_and_judge(module, f, &taken, lenient, &r, &verdict);
     Py_END_ALLOW_THREADS
   } else {
     call_and_judge(module, f, &taken, lenient, &r, &verdict);

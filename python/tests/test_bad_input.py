@@ -8,6 +8,7 @@ C function reports failure.
 """
 
 import array
+import ctypes
 import decimal
 import fractions
 import inspect
@@ -184,6 +185,10 @@ class HostileObjects(unittest.TestCase):
         self.assertIn("OfLyingType", str(raised.exception))
         with self.assertRaises(TypeError):
             nubo.eval_expr(OfLyingType())
+
+    def test_a_buffer_without_strides_is_read(self):
+        self.assertEqual(nubo.stat_1var((ctypes.c_double * 3)(1, 2, 3)).sum, 6.0)
+        self.assertEqual(nubo.stat_1var((ctypes.c_int8 * 2)(-1, 3)).sum, 2.0)
 
     def test_buffers_of_no_real_numbers_raise_type_error(self):
         with self.assertRaises(TypeError):

@@ -1,6 +1,7 @@
 """nubo.elementwise: every row the scalar function's bits, for any number of threads."""
 
 import array
+import ctypes
 import math
 import os
 import random
@@ -137,6 +138,50 @@ class RowsAreTheScalarCalls(unittest.TestCase):
             ew.eval_expr(["1\0"])
         with self.assertRaises(TypeError):
             ew.eval_expr([1.0])
+
+    def test_buffers_without_strides_and_lists_that_change(self):
+        # ctypes leaves a C-contiguous buffer's strides NULL, as the protocol allows.
+        self.assertEqual(list(ew.gcd((ctypes.c_int64 * 3)(4, 5, 6), 4)), [4, 1, 2])
+        self.assertEqual(list(ew.solve_vat((ctypes.c_double * 2)(100.0, 50.0), 10.0)), [110.0, 55.0])
+
+        class EmptiesItsList:
+            def __init__(self, container):
+                self.container = container
+
+            def __float__(self):
+                self.container.clear()
+                return 2.5
+
+        values = [1.0]
+        values += [EmptiesItsList(values), 3.0]
+        # The rows are the list as it was when the call began.
+        self.assertEqual(list(ew.solve_rectangle_area(values, 2.0)), [2.0, 5.0, 6.0])
+
+    @unittest.skipIf(numpy is None, "NumPy is not installed")
+    def test_out_overlapping_an_input_reads_the_input_as_it_was(self):
+        for threads in (1, 4):
+            x = numpy.arange(100000, dtype=numpy.float64)
+            ew.solve_vat(x[:-1], 0.0, out=x[1:], threads=threads)
+            self.assertEqual(x[0], 0.0)
+            self.assertTrue(numpy.array_equal(x[1:], numpy.arange(99999, dtype=numpy.float64)), threads)
+        reversed_in_place = numpy.arange(6.0)
+        ew.solve_vat(reversed_in_place[::-1], 0.0, out=reversed_in_place)
+        self.assertEqual(list(reversed_in_place), [5.0, 4.0, 3.0, 2.0, 1.0, 0.0])
+        same_items = numpy.arange(4.0)
+        ew.solve_vat(same_items, 50.0, out=same_items)  # exactly aliased: read and written row by row
+        self.assertEqual(list(same_items), [0.0, 1.5, 3.0, 4.5])
+
+    @unittest.skipIf(numpy is None, "NumPy is not installed")
+    def test_datetimes_and_bytes_are_no_numbers(self):
+        for column in (numpy.datetime64("2020-01-01"), numpy.array(["2020-01-01"], dtype="datetime64[D]"),
+                       b"12", numpy.bytes_(b"0")):
+            with self.assertRaises(TypeError, msg=repr(column)):
+                ew.solve_hypotenuse(column, 4.0)
+        with self.assertRaises(TypeError):
+            nubo.stat_1var(numpy.datetime64("2020-01-01"))
+        if pandas is not None:
+            with self.assertRaises(TypeError):
+                ew.solve_hypotenuse(pandas.NaT, 4.0)
 
     @unittest.skipIf(numpy is None, "NumPy is not installed")
     def test_numpy_columns_with_strides_and_other_formats(self):
