@@ -41,9 +41,15 @@ typedef struct {
 /* Judges the call of f with `in` that gave `out`. An equation text must read
  * cleanly unless `lenient`; either way a degree above 2, or no term in the
  * variable whose coefficient counts, is a failure, and no real root is an
- * answer (no roots). */
+ * answer (no roots). Every function's answer, whatever its failure, must
+ * be a number where no input is NaN (else NUBO_FAILED) and finite where
+ * every input is (else NUBO_OUT_OF_RANGE). */
 void nubo_judge(const nubo_function *f, const nubo_arguments *in, const nubo_results *out, int lenient,
                 nubo_verdict *verdict);
+
+/* The warning where nubo_stat_digits_lost() holds, as the surfaces give it
+ * after their own prefix. */
+extern const char nubo_digits_lost_warning[];
 
 #ifdef __cplusplus
 }

@@ -432,10 +432,6 @@ void print_outputs(const double *values, std::int64_t count) {
   }
 }
 
-const char digits_lost_warning[] =
-    "warning: cancellation has left fewer than 8 significant digits in the standard deviations; "
-    "subtract an offset near the mean from the values first";
-
 // The results of one call on one line; or its reason on standard error.
 bool print_results(const nubo_function &f, const nubo_arguments &in, const Origin &origin) {
   nubo_results r{};
@@ -469,9 +465,8 @@ bool print_results(const nubo_function &f, const nubo_arguments &in, const Origi
       break;
   }
   out.end_line();
-  if (f.result == NUBO_RESULT_SUMMARY &&
-      nubo_stat_digits_lost(in.values, in.count, r.outputs[3], r.outputs[4])) {
-    report("%s%s: %s", origin.prefix().c_str(), f.name, digits_lost_warning);
+  if (f.result == NUBO_RESULT_SUMMARY && nubo_stat_digits_lost(in.values, in.count, r.outputs[1])) {
+    report("%s%s: warning: %s", origin.prefix().c_str(), f.name, nubo_digits_lost_warning);
   }
   return true;
 }

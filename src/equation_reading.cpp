@@ -3,6 +3,8 @@
 // signed terms on each side of one "=".
 #include "equation_reading.h"
 
+#include <cmath>
+
 #include "equation_scanner.h"
 
 namespace {
@@ -30,6 +32,10 @@ class ReadingNotes {
     if (terms_on_side > 0 && !signed_term) note(NUBO_READ_UNSIGNED_TERM, at);
     ++terms_on_side;
     signed_term = false;
+  }
+
+  void number(double value) {
+    if (!std::isfinite(value)) reading.numbers_finite = 0;  // one beyond a double, read as infinity
   }
 
   void stray(std::size_t at) { note(NUBO_READ_STRAY_BYTE, at); }
@@ -62,7 +68,7 @@ class ReadingNotes {
 }  // namespace
 
 void nubo_read_equation(const char *equation, char variable, nubo_equation_reading *reading) {
-  *reading = nubo_equation_reading{NUBO_READ_CLEANLY, 0, 0, 0, {0.0, 0.0, 0.0}};
+  *reading = nubo_equation_reading{NUBO_READ_CLEANLY, 0, 0, 0, {0.0, 0.0, 0.0}, 1};
   ReadingNotes notes(*reading);
   nubo::EquationScanner<ReadingNotes> scanner(equation, variable, notes);
   scanner.scan();

@@ -28,7 +28,8 @@ typedef struct {
   size_t offset;                /* where it is, from 0; the text's length for one at the end */
   int degree_above_two;         /* the scan stopped at a degree digit 3 to 9, at degree_offset */
   size_t degree_offset;
-  double coef[3]; /* what the scan collected, by degree, up to where it stopped */
+  double coef[3];     /* what the scan collected, by degree, up to where it stopped */
+  int numbers_finite; /* every number read is finite (none is NaN: no text reads as one) */
 } nubo_equation_reading;
 
 /* Scans `equation` for `variable` as nubo_solve_poly_eq does, in the calling

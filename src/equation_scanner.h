@@ -18,6 +18,7 @@ struct SilentNotes {
   void sign(std::size_t) {}
   void equals(std::size_t) {}
   void term(std::size_t) {}              // a term begins here
+  void number(double) {}                 // the value of a number read
   void stray(std::size_t) {}             // a byte that belongs to no term
   void degree_above_two(std::size_t) {}  // the digit that ended the scan
   void end(std::size_t) {}               // the terminator, once the scan is through
@@ -78,6 +79,7 @@ class EquationScanner {
     const char *end = nullptr;
     double number = locale.scan_number(text + start, &end);
     bool has_number = end != text + start;
+    if (has_number) notes.number(number);
     pos = static_cast<std::size_t>(end - text);
     return term_step(start, number, has_number);
   }

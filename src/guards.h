@@ -100,18 +100,32 @@ static inline int nubo_log_base_refuses(double base, double x) {
 
 /* ---- Statistics ----------------------------------------------------------------- */
 
-/* 1 when the one-pass variance of values[0..count-1], from the sum S and the
- * sum of squares Q that stat_1var gave, has fewer than about 8 significant
- * digits left: Q - S*S/n below Q * 2^-26 (a variance that rounded below zero
- * is there too) while the values are not all equal, whose true variance is
- * the 0 that is lost. */
-static inline int nubo_stat_digits_lost(const double *values, int count, double sum, double sum_sq) {
+/* The deviations' precision: 1 when the one-pass sample deviation of
+ * values[0..count-1] that stat_1var gave differs, beyond a millionth, from a
+ * reference computed by the corrected two-pass formula, which loses no
+ * digits to cancellation: sum (v - m)^2 - (sum (v - m))^2 / n over n - 1,
+ * with m the rounded mean. So a deviation wrong in its sixth significant
+ * digit is always flagged, and one right to twelve digits never is; equal
+ * values, whose true deviation is 0, are flagged where the one-pass formula
+ * gives another. */
+static const double nubo_stat_precision = 1e-6;
+
+static inline int nubo_stat_digits_lost(const double *values, int count, double sample_sd) {
+  if (count < 2) return 0;
   const double n = (double)count;
-  if (!((sum_sq - (sum * sum) / n) < sum_sq * 0x1p-26)) return 0;
-  for (int i = 1; i < count; ++i) {
-    if (values[i] != values[0]) return 1;
+  double sum = 0.0;
+  for (int i = 0; i < count; ++i) sum = sum + values[i];
+  const double mean = sum / n;
+  double squares = 0.0, deviations = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const double d = values[i] - mean;
+    squares = squares + d * d;
+    deviations = deviations + d;
   }
-  return 0;
+  const double variance = (squares - (deviations * deviations) / n) / (n - 1.0);
+  const double reference = variance < 0.0 ? 0.0 : sqrt(variance);
+  /* Ordered: a NaN or infinite deviation (an overflow) is judged elsewhere. */
+  return fabs(sample_sd - reference) > nubo_stat_precision * reference;
 }
 
 #endif /* NUBO_GUARDS_H */

@@ -72,7 +72,11 @@ TEST(FailureRules, EverySentinelConditionMeetsTheLibrarysSentinel) {
       nubo_call(&f, &in, &r);
       nubo_verdict verdict;
       nubo_judge(&f, &in, &r, 0, &verdict);
-      if (verdict.kind == NUBO_ANSWERED) continue;
+      // The guard's verdict; a NaN or an overflow from other arguments is
+      // the rule for every answer, tested apart.
+      const bool guarded = f.sentinel_fails(&in) && (f.failure != NUBO_FAILS_OVERFLOW || r.integer == 0);
+      EXPECT_EQ(guarded, verdict.kind != NUBO_ANSWERED && verdict.reason == f.reason);
+      if (!guarded) continue;
       ++failures_seen;
       EXPECT_STREQ(verdict.reason, f.reason);
       switch (f.failure) {
@@ -167,12 +171,21 @@ TEST(FailureRules, ASentinelJudgedAnAnswerIsTheTrueAnswer) {
   EXPECT_GT(answers_seen, 1000) << "the pool reaches true sentinel values";
 }
 
+// A call by name and the verdict it must get.
+struct VerdictCase {
+  const char *name;
+  nubo_arguments in;
+  nubo_verdict_kind kind;
+};
+
+void expect_verdicts(const std::vector<VerdictCase> &cases) {
+  for (const VerdictCase &c : cases) {
+    EXPECT_EQ(judge(*nubo_find_function(c.name), c.in).kind, c.kind) << c.name;
+  }
+}
+
 TEST(FailureRules, TrueResultsThatLookLikeSentinelsAreAnswers) {
-  const struct {
-    const char *name;
-    nubo_arguments in;
-    nubo_verdict_kind kind;
-  } cases[] = {
+  expect_verdicts({
       {"log_base", reals({2, 0.5}), NUBO_ANSWERED},
       {"log_base", reals({10, 0}), NUBO_FAILED},
       {"log_base", reals({NAN, 8}), NUBO_ANSWERED},  // NaN in, NaN out, as math.log does
@@ -193,10 +206,7 @@ TEST(FailureRules, TrueResultsThatLookLikeSentinelsAreAnswers) {
       {"gcd", integers({INT64_MIN, 0}), NUBO_ANSWER_IS_2_63},
       {"gcd", integers({INT64_MIN, 6}), NUBO_ANSWERED},
       {"complex_div", reals({1, 1, 1e-7, 0}), NUBO_FAILED},
-  };
-  for (const auto &c : cases) {
-    EXPECT_EQ(judge(*nubo_find_function(c.name), c.in).kind, c.kind) << c.name;
-  }
+  });
 }
 
 nubo_verdict judge_equation(const char *text, int lenient = 0) {
@@ -372,20 +382,49 @@ TEST(EquationReading, ACleanTextGivesTheRootsOfTheEquationAPersonReads) {
   EXPECT_GT(clean, 5000) << "the generator makes enough clean texts";
 }
 
-TEST(StatisticsRule, DigitsLostOnlyWhereTheValuesDiffer) {
+TEST(StatisticsRule, DigitsLostWhereTheOnePassDeviationIsOff) {
   auto lost = [](std::vector<double> values) {
     double f[5];
     nubo_stat_1var(values.data(), static_cast<int>(values.size()), &f[0], &f[1], &f[2], &f[3], &f[4]);
-    return nubo_stat_digits_lost(values.data(), static_cast<int>(values.size()), f[3], f[4]);
+    return nubo_stat_digits_lost(values.data(), static_cast<int>(values.size()), f[1]);
   };
-  EXPECT_TRUE(lost({1000000001, 1000000002, 1000000003}));
+  EXPECT_TRUE(lost({1000000001, 1000000002, 1000000003}));  // 0 where the deviation is 1
   EXPECT_TRUE(lost({1e8 + 0.5, 1e8 + 1.5}));
+  EXPECT_TRUE(lost(std::vector<double>(10, 0.1)));  // 2.48e-9 where it is 0
   EXPECT_FALSE(lost({1e3 + 0.5, 1e3 + 1.5}));
-  EXPECT_FALSE(lost({0.1, 0.1, 0.1}));  // a variance rounded below zero, of equal values
+  EXPECT_FALSE(lost({0.5, 0.5, 0.5}));  // equal values the one-pass formula gives 0 for
   EXPECT_FALSE(lost({5.0}));
-  EXPECT_FALSE(lost({0.0, 0.0}));
   EXPECT_FALSE(lost({1, 2, 3, 4}));
   EXPECT_FALSE(lost({1, NAN}));
+}
+
+TEST(FailureRules, ResultsThatAreNoAnswers) {
+  expect_verdicts({
+      {"nCr", integers({1021, 496}), NUBO_OUT_OF_RANGE},  // the product overflows before its divisions
+      {"factorial", integers({171}), NUBO_OUT_OF_RANGE},
+      {"factorial", integers({170}), NUBO_ANSWERED},
+      {"solve_centripetal_scaling", reals({1e200}), NUBO_OUT_OF_RANGE},
+      {"solve_centripetal_scaling", reals({INFINITY}), NUBO_ANSWERED},  // infinity in, infinity out
+      {"matrix_det2x2", reals({1e300, 1e300, 1e300, 1e300}), NUBO_FAILED},
+      {"matrix_det2x2", reals({NAN, 1, 1, 1}), NUBO_ANSWERED},            // NaN in, NaN out
+      {"matrix_det2x2", reals({INFINITY, 1, INFINITY, 1}), NUBO_FAILED},  // inf - inf from no NaN
+      {"solve_cramers_2x2", reals({1e200, 0, 1e300, 0, 1e200, 1}), NUBO_FAILED},
+      {"complex_div", reals({1e300, 1e300, 1e300, 1e300}), NUBO_FAILED},
+      {"log_base", reals({10, INFINITY}), NUBO_ANSWERED},
+  });
+  // The statistics of finite values whose squares overflow: a NaN deviation.
+  const double values[] = {1e154, 3e154};
+  nubo_arguments in{};
+  in.values = values;
+  in.count = 2;
+  EXPECT_EQ(judge(nubo_functions[NUBO_INDEX_stat_1var], in).kind, NUBO_FAILED);
+}
+
+TEST(EquationReading, RootsThatAreNoAnswers) {
+  EXPECT_EQ(judge_equation("1e200x^2 + 1e200x - 1e200 = 0").kind, NUBO_OUT_OF_RANGE);
+  EXPECT_EQ(judge_equation("x^2 + 1e400 - 1e400 = 0").kind, NUBO_FAILED);  // NaN roots from no NaN
+  EXPECT_EQ(judge_equation("1e400x = 1").kind, NUBO_ANSWERED);             // a root of +0
+  EXPECT_EQ(judge_equation("x = 1e400").kind, NUBO_ANSWERED);              // infinity read, infinity out
 }
 
 }  // namespace

@@ -219,17 +219,17 @@ TEST(NuboCalcFunctions, EveryFunctionPrintsTheLibrarysResults) {
       {{"solve_cramers_2x2", "1", "1", "3", "1", "-1", "1"}},
       {{"solve_radical_equation", "3", "1", "-2"}},
       {{"solve_parallel_resistors", "1/3", "7"}},
-      {{"solve_centripetal_scaling", "-1e200"}},
+      {{"solve_centripetal_scaling", "-1e150"}},
       {{"solve_hypotenuse", "3", "2^2"}, {5.0}},
       {{"solve_circle_circumference", "-0"}},
       {{"is_prime", "2147483647"}, {1}},
       {{"is_prime", "-7"}, {0}},
       {{"gcd", "-9223372036854775808", "0"}, {0x1p63}},  // the true gcd, 2^63
       {{"lcm", "4611686018427387904", "2"}, {0x1p62}},
-      {{"factorial", "171"}},
+      {{"factorial", "170"}},  // the largest below infinity
       {{"stat_1var", "1", "2", "3", "-4.5"}},
       {{"vec3_cross", "1", "2", "3", "4", "5", "6"}, {-3, 6, -3}},
-      {{"vec3_mag", "1e200", "1e200", "0"}},
+      {{"vec3_mag", "1e150", "1e150", "0"}},
       {{"matrix_det2x2", "1", "2", "3", "4"}, {-2}},
       {{"matrix_det3x3", "2", "0", "1", "1", "3", "2", "1", "1", "2"}, {6}},
       {{"poly_integral", "1", "2", "3", "4", "-1", "0.3"}},
@@ -336,16 +336,11 @@ TEST(NuboCalcFunctions, IntegersAndSpecialValuesPrintAsTheyAre) {
     std::vector<std::string> args;
     const char *out;
   } cases[] = {
-      {{"gcd", "12", "-18"}, "6\n"},
-      {{"is_prime", "97"}, "1\n"},
-      {{"lcm", "-4", "6"}, "12\n"},
-      {{"matrix_det2x2", "1e300", "1e300", "1e300", "1e300"}, "nan\n"},
-      {{"factorial", "171"}, "inf\n"},
-      {{"vec3_mag", "-1e200", "1e200", "0"}, "inf\n"},
-      {{"solve_poly_eq", "x^2 + 1 = 0", "x"}, "\n"},  // no real root
-      {{"eval_expr", "-5"}, "-5\n"},                  // an argument beginning with "-"
-      {{"gcd", "0x10", "1e3"}, "8\n"},                // integers as the reals give them, when exact
-      {{"gcd", "2^53", "2"}, "2\n"},                  // the largest such run of them ends at 2^53
+      {{"gcd", "12", "-18"}, "6\n"},   {{"is_prime", "97"}, "1\n"},
+      {{"lcm", "-4", "6"}, "12\n"},    {{"solve_poly_eq", "x^2 + 1 = 0", "x"}, "\n"},  // no real root
+      {{"eval_expr", "-5"}, "-5\n"},    // an argument beginning with "-"
+      {{"gcd", "0x10", "1e3"}, "8\n"},  // integers as the reals give them, when exact
+      {{"gcd", "2^53", "2"}, "2\n"},    // the largest such run of them ends at 2^53
       {{"is_prime", "2^31-1"}, "1\n"},
   };
   for (const auto &c : cases) {
@@ -437,6 +432,18 @@ TEST(NuboCalcErrors, DocumentedFailuresAreNeverValues) {
       {{"solve_cramers_2x2", "1", "2", "3", "2", "4", "5"},
        "solve_cramers_2x2: the determinant is near zero"},
       {{"eval_expr", "(2"}, "eval_expr: the text is not one expression with a finite value"},
+      // Results that are no answers: NaN from numbers, infinity from finite numbers.
+      {{"matrix_det2x2", "1e300", "1e300", "1e300", "1e300"},
+       "matrix_det2x2: the result is not a number, from arguments that are numbers"},
+      {{"factorial", "171"}, "factorial: the result overflows a double, from finite arguments"},
+      {{"vec3_mag", "-1e200", "1e200", "0"},
+       "vec3_mag: the result overflows a double, from finite arguments"},
+      {{"solve_poly_eq", "1e200x^2+1e200x-1e200=0", "x"},
+       "solve_poly_eq: the result overflows a double, from finite arguments"},
+      {{"complex_div", "1e300", "1e300", "1e300", "1e300"},
+       "complex_div: the result is not a number, from arguments that are numbers"},
+      {{"stat_1var", "1e154", "3e154"},  // squares beyond a double: a deviation of NaN
+       "stat_1var: the result is not a number, from arguments that are numbers"},
   };
   for (const auto &c : cases) {
     const CalcRun r = run_calc(c.args);

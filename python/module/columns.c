@@ -338,7 +338,11 @@ static void coerce_row(elementwise_call *c, Py_ssize_t i) {
 }
 
 /* The common case at full speed: a function of reals alone that returns a
- * real and never fails, called straight through its address. */
+ * real and has no failure of its own, called straight through its address,
+ * for as long as its values are finite. Returns the row where the judged
+ * rows take over: the first whose value is not (a NaN or an infinity is
+ * judged as every answer is), `end` when there is none, `begin` where the
+ * function is not of this kind. */
 typedef double (*real_function_1)(double);
 typedef double (*real_function_2)(double, double);
 typedef double (*real_function_3)(double, double, double);
@@ -346,10 +350,10 @@ typedef double (*real_function_4)(double, double, double, double);
 typedef double (*real_function_5)(double, double, double, double, double);
 typedef double (*real_function_6)(double, double, double, double, double, double);
 
-static int run_real_rows(elementwise_call *c, Py_ssize_t begin, Py_ssize_t end) {
+static Py_ssize_t run_real_rows(elementwise_call *c, Py_ssize_t begin, Py_ssize_t end) {
   const nubo_function *f = c->f;
-  if (f->result != NUBO_RESULT_REAL || f->failure != NUBO_FAILS_NEVER || c->mask != NULL) return 0;
-  if (strspn(f->c_parameters, "d") != strlen(f->c_parameters) || f->input_count > 6) return 0;
+  if (f->result != NUBO_RESULT_REAL || f->failure != NUBO_FAILS_NEVER || c->mask != NULL) return begin;
+  if (strspn(f->c_parameters, "d") != strlen(f->c_parameters) || f->input_count > 6) return begin;
   /* Each argument as a base and a stride: a scalar's stride is 0. */
   const char *base[6];
   Py_ssize_t stride[6];
@@ -367,9 +371,10 @@ static int run_real_rows(elementwise_call *c, Py_ssize_t begin, Py_ssize_t end) 
 #define ROWS(call)                                      \
   for (Py_ssize_t i = begin; i < end; ++i) {            \
     const double value = call;                          \
+    if (!isfinite(value)) return i;                     \
     memcpy(out + i * out_stride, &value, sizeof value); \
   }                                                     \
-  return 1
+  return end
   switch (f->input_count) {
     case 1:
       ROWS(((real_function_1)f->address)(AT(0)));
@@ -392,17 +397,16 @@ static void *run_rows(void *range_pointer) {
   row_range *range = (row_range *)range_pointer;
   elementwise_call *c = range->call;
   range->failed_row = -1;
-  if (run_real_rows(c, range->begin, range->end)) return NULL;
+  const Py_ssize_t judged_from = run_real_rows(c, range->begin, range->end);
+  if (judged_from == range->end) return NULL;
   const locale_t previous = uselocale(c->c_locale);
   nubo_arguments in = c->scalars;
-  const int judged = c->f->failure != NUBO_FAILS_NEVER;
   nubo_verdict verdict;
-  verdict.kind = NUBO_ANSWERED;
-  for (Py_ssize_t i = range->begin; i < range->end; ++i) {
+  for (Py_ssize_t i = judged_from; i < range->end; ++i) {
     row_arguments(c, i, &in);
     nubo_results r;
     nubo_call(c->f, &in, &r);
-    if (judged) nubo_judge(c->f, &in, &r, c->lenient, &verdict);
+    nubo_judge(c->f, &in, &r, c->lenient, &verdict);
     /* 2^63 fits no int64: a failure here, as OverflowError in the scalar call's stead. */
     const int failed = verdict.kind == NUBO_FAILED || verdict.kind == NUBO_OUT_OF_RANGE ||
                        verdict.kind == NUBO_ANSWER_IS_2_63;

@@ -264,10 +264,6 @@ static void call_and_judge(PyObject *module, const nubo_function *f, const taken
   if (reads_text) uselocale(previous);
 }
 
-static const char digits_lost_warning[] =
-    "stat_1var: cancellation has left fewer than 8 significant digits in the standard deviations; "
-    "subtract an offset near the mean from the values first";
-
 static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const *args, Py_ssize_t nargs,
                       PyObject *kwnames) {
   /* Positional calls of every parameter, the common case, read args in place. */
@@ -303,13 +299,14 @@ static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const 
     call_and_judge(module, f, &taken, lenient, &r, &verdict);
   }
   const int digits_lost = f->result == NUBO_RESULT_SUMMARY && verdict.kind == NUBO_ANSWERED &&
-                          nubo_stat_digits_lost(taken.in.values, taken.in.count, r.outputs[3], r.outputs[4]);
+                          nubo_stat_digits_lost(taken.in.values, taken.in.count, r.outputs[1]);
   PyObject *result = NULL;
   if (verdict.kind == NUBO_FAILED || verdict.kind == NUBO_OUT_OF_RANGE) {
     raise_verdict(f, slots, &verdict, &taken.text);
   } else if (verdict.kind == NUBO_ANSWER_IS_2_63) {
     result = PyLong_FromUnsignedLongLong(1ULL << 63);
-  } else if (!digits_lost || PyErr_WarnEx(PyExc_RuntimeWarning, digits_lost_warning, 1) == 0) {
+  } else if (!digits_lost ||
+             PyErr_WarnFormat(PyExc_RuntimeWarning, 1, "%s: %s", f->name, nubo_digits_lost_warning) == 0) {
     result = build_result(module, f, &r);
   }
   release_arguments(&taken);

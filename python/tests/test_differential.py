@@ -129,6 +129,21 @@ def call_c(function, name, args):
     return written[0] if len(written) == 1 and result == "flag" else written
 
 
+def numbers_in(value):
+    if isinstance(value, (tuple, list)):
+        return [x for item in value for x in numbers_in(item)]
+    return [float(value)] if isinstance(value, (int, float)) and not isinstance(value, bool) else []
+
+
+def is_no_answer(args, expected):
+    """A NaN from no NaN, or an infinity from finite numbers, which the package raises for. A text's
+    numbers are taken as finite."""
+    inputs, results = numbers_in(args), numbers_in(expected)
+    if any(math.isnan(x) for x in results) and not any(math.isnan(x) for x in inputs):
+        return True
+    return any(math.isinf(x) for x in results) and all(math.isfinite(x) for x in inputs)
+
+
 def looks_failed(function, expected):
     """Whether the library's result is the failure the table names for it."""
     failure = function["failure"]
@@ -169,8 +184,8 @@ class SameBitsAsTheLibrary(unittest.TestCase):
                 try:
                     got = package_function(*args, **keywords)
                 except (ValueError, OverflowError):
-                    self.assertTrue(looks_failed(FUNCTIONS[name], expected), "seed %s: %s%r raised, the library %r" %
-                                    (seed, name, tuple(args), expected))
+                    self.assertTrue(looks_failed(FUNCTIONS[name], expected) or is_no_answer(args, expected),
+                                    "seed %s: %s%r raised, the library %r" % (seed, name, tuple(args), expected))
                     continue
                 if name == "stat_1var":
                     got = tuple(got)

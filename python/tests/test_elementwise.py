@@ -106,6 +106,17 @@ class RowsAreTheScalarCalls(unittest.TestCase):
         self.assertEqual(list(mask), [0, 1])
         self.assertTrue(math.isnan(values[1]))
 
+    def test_results_that_are_no_answers_raise_or_are_masked(self):
+        with self.assertRaisesRegex(OverflowError, r"row 1: the result overflows"):
+            ew.solve_centripetal_scaling([2.0, 1e200, 3.0])
+        # The fast path over reals hands a row that is not finite to the judged rows.
+        squares = ew.solve_centripetal_scaling([math.inf, 3.0])
+        self.assertEqual(list(squares), [math.inf, 9.0])
+        values, mask = ew.matrix_det2x2([1e300, 1.0], [1e300, 2.0], 1e300, 1e300, errors="coerce")
+        self.assertEqual(list(mask), [1, 0])
+        self.assertTrue(math.isnan(values[0]))
+        self.assertEqual(values[1], -1e300)
+
     def test_scalars_repeat_and_columns_must_match(self):
         self.assertEqual(list(ew.solve_rectangle_area([1.0, 2.0, 3.0], 2.0)), [2.0, 4.0, 6.0])
         self.assertEqual(list(ew.gcd(12, 18)), [6])

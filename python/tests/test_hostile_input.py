@@ -190,9 +190,6 @@ class WrongType:
 
 @unittest.skipIf(st is None, "Hypothesis is not installed (Debian: python3-hypothesis)")
 class HostileExporters(unittest.TestCase):
-    SETTINGS = dict(max_examples=300, deadline=None, derandomize=True,
-                    suppress_health_check=list(HealthCheck))
-
     def check_exporter(self, case):
         column, items = case
         for name in CALLS:
@@ -200,6 +197,8 @@ class HostileExporters(unittest.TestCase):
         check_values(self, column)
 
     if st is not None:
+        SETTINGS = dict(max_examples=300, deadline=None, derandomize=True, suppress_health_check=list(HealthCheck))
+
         @settings(**SETTINGS)
         @given(ctypes_arrays())
         def test_ctypes_arrays(self, case):

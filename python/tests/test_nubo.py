@@ -2,9 +2,11 @@
 
 import array
 import concurrent.futures
+import fractions
 import inspect
 import math
 import os
+import random
 import re
 import struct
 import subprocess
@@ -205,7 +207,12 @@ class IntegersAndCounting(unittest.TestCase):
         self.assertEqual(nubo.factorial(5), 120.0)
         self.assertEqual(nubo.nPr(5, 2), 20.0)
         self.assertEqual(nubo.nCr(55, 27), 3824345300380219.5)
-        self.assertEqual(nubo.nCr(1021, 496), math.inf)
+        # An infinity from finite arguments is no answer, as in math: the product overflows.
+        with self.assertRaises(OverflowError):
+            nubo.nCr(1021, 496)
+        with self.assertRaises(OverflowError):
+            nubo.factorial(171)
+        self.assertEqual(nubo.solve_centripetal_scaling(math.inf), math.inf)  # infinity in, infinity out
         self.assertEqual(nubo.log_base(2, 8), 3.0)
 
 
@@ -293,6 +300,37 @@ class Buffers(unittest.TestCase):
             warnings.simplefilter("error")
             with self.assertRaises(RuntimeWarning):
                 nubo.stat_1var([1000000001, 1000000002, 1000000003])
+
+    def test_the_warning_against_exact_arithmetic(self):
+        # Values with a large offset next to their spread, equal values among
+        # them: the warning comes wherever the sample deviation is wrong in its
+        # sixth significant digit, and never where it is right to twelve.
+        generate = random.Random(20261226)
+        warned_cases = silent_cases = 0
+        for _ in range(3000):
+            offset = generate.choice([0.0, 1.0, 1e3, 1e6, 1e8, 1e10, 0.1]) * generate.choice([1, -1])
+            spread = generate.choice([0.0, 1e-6, 1e-3, 1.0, 10.0])
+            count = generate.randint(2, 12)
+            values = [offset + round(generate.uniform(-1, 1), 3) * spread for _ in range(count)]
+            if generate.random() < 0.2:
+                values = [values[0]] * count
+            exact = [fractions.Fraction(v) for v in values]
+            mean = sum(exact) / count
+            variance = sum((v - mean) ** 2 for v in exact) / (count - 1)
+            true_sd = math.sqrt(variance)  # the exact variance, rounded once
+            with warnings.catch_warnings(record=True) as caught:
+                warnings.simplefilter("always")
+                sd = nubo.stat_1var(values).sample_sd
+            warned = any(issubclass(w.category, RuntimeWarning) for w in caught)
+            error = abs(sd - true_sd) / true_sd if true_sd > 0 else (0.0 if sd == 0 else math.inf)
+            if error > 1e-5:
+                self.assertTrue(warned, (values, sd, true_sd))
+            if error < 1e-12:
+                self.assertFalse(warned, (values, sd, true_sd))
+            warned_cases += warned
+            silent_cases += not warned
+        self.assertGreater(warned_cases, 300)
+        self.assertGreater(silent_cases, 300)
 
     def test_large_inputs_are_summarised_with_the_gil_released(self):
         values = array.array("d", (float(i % 1000) for i in range(100000)))
