@@ -29,6 +29,8 @@ const char *nubo_reading_problem_text(nubo_reading_problem problem) {
       return "a second '='";
     case NUBO_READ_NO_EQUALS:
       return "no '='";
+    case NUBO_READ_NUMBER_HOLDS_VARIABLE:
+      return "a number that runs into the variable";
   }
   return "an unknown problem";
 }

@@ -178,11 +178,15 @@ std::string formatted(const char *format, va_list arguments) {
   return s;
 }
 
+// The reason of the last failure reported, for --keep-lines.
+std::string last_reason;
+
 [[gnu::cold]] void report(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void report(const char *format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  write_message(formatted(format, arguments));
+  last_reason = formatted(format, arguments);
+  write_message(last_reason);
   va_end(arguments);
 }
 
@@ -206,10 +210,13 @@ struct Origin {
 
 struct Settings {
   char variable = nubo_functions[NUBO_INDEX_solve_poly_eq].default_variable[0];
+  bool variable_given = false;
   bool lenient = false;
   std::int64_t field = 1;  // stat_1var's column on standard input, from 1
-  std::string delimiter;   // empty: fields are separated by blanks
+  bool field_given = false;
+  std::string delimiter;  // empty: fields are separated by blanks
   bool header = false;
+  bool keep_lines = false;  // a failed line of standard input gives "error: REASON" in its place
 };
 
 Settings settings;
@@ -335,17 +342,28 @@ bool handle_text(const char *text, const Origin &origin) {
   return false;
 }
 
+// A line of standard input that failed: with --keep-lines, its reason in
+// its place, so that the output lines up with the input.
+[[gnu::cold]] void line_failed() {
+  if (!settings.keep_lines) return;
+  out.text("error: ");
+  out.text(last_reason.c_str());
+  out.end_line();
+}
+
 bool handle_lines() {
   Lines lines;
   bool all_handled = true;
   std::size_t length = 0;
   for (const char *line; (line = lines.next(length)) != nullptr;) {
+    bool handled = false;
     if (const char *why = unfit_text(line, length)) {
       report("line %ld: %s", lines.origin.line, why);
-      all_handled = false;
-    } else if (!handle_text(line, lines.origin)) {
-      all_handled = false;
+    } else {
+      handled = handle_text(line, lines.origin);
     }
+    if (!handled) line_failed();
+    all_handled &= handled;
   }
   return all_handled;
 }
@@ -365,63 +383,101 @@ bool looks_like_a_name(const char *s) {
   return true;
 }
 
-// A decimal integer, optionally signed, within [min, max]: 0 when read, 1
-// when it is no decimal integer, 2 when it is out of range.
-int read_decimal(const char *s, std::int64_t min, std::int64_t max, std::int64_t *value) {
-  const bool negative = *s == '-';
-  if (*s == '-' || *s == '+') ++s;
-  if (*s == '\0') return 1;
-  const std::uint64_t limit =
-      negative ? 0 - static_cast<std::uint64_t>(min) : static_cast<std::uint64_t>(max);
-  std::uint64_t magnitude = 0;
-  bool too_large = false;
-  for (; *s != '\0'; ++s) {
-    if (*s < '0' || *s > '9') return 1;
-    const unsigned digit = static_cast<unsigned>(*s - '0');
-    if (magnitude > (limit - digit) / 10) too_large = true;
-    if (!too_large) magnitude = magnitude * 10 + digit;
-  }
-  if (too_large) return 2;
-  *value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
-  return 0;
+// How an integer argument reads: as one, as no integer, or beyond the range.
+enum class IntegerReading { read, not_an_integer, out_of_range };
+
+// magnitude * factor within limit, or false.
+bool scale_within(std::uint64_t &magnitude, std::uint64_t factor, std::uint64_t limit) {
+  if (factor != 0 && magnitude > limit / factor) return false;
+  magnitude *= factor;
+  return true;
 }
 
-// Doubles up to 2^53 in magnitude hold every integer exactly.
-constexpr double largest_exact = 0x1p53;
+// An integer as integers are written, read in integer arithmetic and never
+// through a double: an optional sign, then decimal digits or 0x and
+// hexadecimal ones, then at most one exponent, "e" and decimal digits (a
+// power of ten, after decimal digits only) or "^" and decimal digits (a power
+// of the number), within [min, max]. "1e3", "0x10", "2^62" and "-2^63" read;
+// "1.5", "2^53+1", "1e-3" and "(2)" do not.
+IntegerReading read_integer(const char *s, std::int64_t min, std::int64_t max, std::int64_t *value) {
+  const bool negative = *s == '-';
+  if (*s == '-' || *s == '+') ++s;
+  const std::uint64_t limit =
+      negative ? 0 - static_cast<std::uint64_t>(min) : static_cast<std::uint64_t>(max);
+  const bool hex = s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+  if (hex) s += 2;
+  const unsigned radix = hex ? 16 : 10;
+  auto digit_of = [radix](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (radix == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (radix == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::uint64_t magnitude = 0;
+  bool within = true;
+  const char *digits = s;
+  for (int d; (d = digit_of(*s)) >= 0; ++s) {
+    within = within && scale_within(magnitude, radix, limit) && magnitude <= limit - static_cast<unsigned>(d);
+    if (within) magnitude += static_cast<unsigned>(d);
+  }
+  if (s == digits) return IntegerReading::not_an_integer;
+  if (*s == '^' || (!hex && (*s == 'e' || *s == 'E'))) {
+    const bool power_of_ten = *s != '^';
+    const char *exponent_digits = ++s;
+    std::uint64_t exponent = 0;
+    for (; *s >= '0' && *s <= '9'; ++s) exponent = exponent > 1000 ? exponent : exponent * 10 + (*s - '0');
+    if (s == exponent_digits) return IntegerReading::not_an_integer;
+    const std::uint64_t base = power_of_ten ? 10 : magnitude;
+    std::uint64_t result = power_of_ten ? magnitude : 1;
+    // Past 64 squarings of a base above 1 nothing fits; 0 and 1 stay.
+    for (std::uint64_t k = 0; k < exponent && within && (base > 1 || k == 0); ++k) {
+      within = scale_within(result, base, limit);
+    }
+    magnitude = result;
+  }
+  if (*s != '\0') return IntegerReading::not_an_integer;
+  if (!within) return IntegerReading::out_of_range;
+  const std::int64_t read =
+      negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+  if (read < min || read > max) return IntegerReading::out_of_range;  // a range that is not symmetric
+  *value = read;
+  return IntegerReading::read;
+}
 
-// Input k of f from text, or why it cannot be.
+// "gcd: a: 'foo' is not an integer": built only for an argument that fails.
+[[gnu::cold]] std::string argument_problem(const nubo_function &f, int k, const char *text,
+                                           const std::string &why) {
+  return std::string(f.name) + ": " + f.parameters[k] + ": " + quoted(text) + why;
+}
+
+// Input k of f from text; why it cannot be, or empty when it is read.
 std::string read_argument(const nubo_function &f, int k, const char *text, nubo_arguments &in) {
-  const std::string name = std::string(f.name) + ": " + f.parameters[k] + ": ";
   switch (f.inputs[k]) {
     case 'd':
-      if (!nubo_eval_expr(text, &in.reals[k]))
-        return name + quoted(text) + " is not an expression with a finite value";
-      return "";
+      if (nubo_eval_expr(text, &in.reals[k])) return {};
+      return argument_problem(f, k, text, " is not an expression with a finite value");
     case 'i':
     case 'l': {
       const std::int64_t low = f.inputs[k] == 'i' ? INT_MIN : INT64_MIN;
       const std::int64_t high = f.inputs[k] == 'i' ? INT_MAX : INT64_MAX;
-      const std::string range =
-          " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")";
-      const int status = read_decimal(text, low, high, &in.integers[k]);
-      if (status == 2) return name + quoted(text) + range;
-      if (status == 0) return "";
-      // What the reals take, when it is an integer that a double holds exactly.
-      double v = 0.0;
-      if (!nubo_eval_expr(text, &v) || v != std::trunc(v) || std::fabs(v) > largest_exact) {
-        return name + quoted(text) + " is not an integer";
+      switch (read_integer(text, low, high, &in.integers[k])) {
+        case IntegerReading::read:
+          return {};
+        case IntegerReading::out_of_range:
+          return argument_problem(
+              f, k, text, " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
+        case IntegerReading::not_an_integer:
+          break;
       }
-      if (v < static_cast<double>(low) || v > static_cast<double>(high)) return name + quoted(text) + range;
-      in.integers[k] = static_cast<std::int64_t>(v);
-      return "";
+      return argument_problem(f, k, text, " is not an integer");
     }
     case 'c':
-      if (std::strlen(text) != 1) return name + quoted(text) + " is not a single byte";
+      if (std::strlen(text) != 1) return argument_problem(f, k, text, " is not a single byte");
       in.variable = text[0];
-      return "";
+      return {};
     default:
       in.text = text;
-      return "";
+      return {};
   }
 }
 
@@ -471,31 +527,35 @@ bool print_results(const nubo_function &f, const nubo_arguments &in, const Origi
   return true;
 }
 
-// One call of f with `count` arguments; false when it failed. A wrong
-// argument is reported and returns false too, with *usage set for the
-// command line's own.
+// "gcd takes 2 arguments (a b), got 3".
+[[gnu::cold]] std::string wrong_count(const nubo_function &f, int count) {
+  std::string names;
+  for (int k = 0; k < f.input_count; ++k) (names += k > 0 ? " " : "") += f.parameters[k];
+  return std::string(f.name) + " takes " + std::to_string(f.input_count) + " argument" +
+         (f.input_count == 1 ? "" : "s") + " (" + names + "), got " + std::to_string(count);
+}
+
+// One call of f with `count` arguments; false when it failed. An argument
+// that cannot be read fails the call, with its reason; a wrong count of them
+// on the command line is a usage error, and sets *usage.
 bool call_with(const nubo_function &f, int count, char **args, const Origin &origin, bool *usage) {
-  // A wrong argument: a wrong command line, or a failed line of standard input.
-  auto refuse = [&](const std::string &why) {
+  if (count != f.input_count) {
     if (origin.line == 0) {
       *usage = true;
-      usage_error("%s", why.c_str());
+      usage_error("%s", wrong_count(f, count).c_str());
     } else {
-      report("%s%s", origin.prefix().c_str(), why.c_str());
+      report("%s%s", origin.prefix().c_str(), wrong_count(f, count).c_str());
     }
     return false;
-  };
-  if (count != f.input_count) {
-    std::string names;
-    for (int k = 0; k < f.input_count; ++k) (names += k > 0 ? " " : "") += f.parameters[k];
-    return refuse(std::string(f.name) + " takes " + std::to_string(f.input_count) + " argument" +
-                  (f.input_count == 1 ? "" : "s") + " (" + names + "), got " + std::to_string(count));
   }
   nubo_arguments in{};
   in.variable = settings.variable;
   for (int k = 0; k < count; ++k) {
     const std::string why = read_argument(f, k, args[k], in);
-    if (!why.empty()) return refuse(why);
+    if (!why.empty()) {
+      report("%s%s", origin.prefix().c_str(), why.c_str());
+      return false;
+    }
   }
   return print_results(f, in, origin);
 }
@@ -526,6 +586,7 @@ int call_over_lines(const nubo_function &f) {
   for (const char *line; (line = lines.next(length)) != nullptr;) {
     if (const char *why = unfit_text(line, length)) {
       report("line %ld: %s", lines.origin.line, why);
+      line_failed();
       all_handled = false;
       continue;
     }
@@ -538,7 +599,9 @@ int call_over_lines(const nubo_function &f) {
       words = split_words(storage);
     }
     bool usage = false;
-    all_handled &= call_with(f, static_cast<int>(words.size()), words.data(), lines.origin, &usage);
+    const bool handled = call_with(f, static_cast<int>(words.size()), words.data(), lines.origin, &usage);
+    if (!handled) line_failed();
+    all_handled &= handled;
   }
   return all_handled ? 0 : exit_failed;
 }
@@ -566,6 +629,15 @@ bool field_of(const char *line, std::size_t length, std::string &field) {
   }
 }
 
+// A field as one number, read whole as strtod reads it (nubo-calc keeps the
+// C locale): "2024-01-05" is no number, and neither is an empty field.
+bool read_field_number(const std::string &field, double *value) {
+  if (field.empty() || field.find('\0') != std::string::npos) return false;
+  char *end = nullptr;
+  *value = std::strtod(field.c_str(), &end);
+  return end == field.c_str() + field.size() && end != field.c_str();
+}
+
 // stat_1var over its arguments, or over one value a line of standard input
 // from the chosen field.
 int call_over_column(const nubo_function &f, int count, char **args) {
@@ -574,8 +646,9 @@ int call_over_column(const nubo_function &f, int count, char **args) {
     values.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
       if (!nubo_eval_expr(args[i], &values[static_cast<std::size_t>(i)])) {
-        return usage_error("%s: value %d: %s is not an expression with a finite value", f.name, i + 1,
-                           quoted(args[i]).c_str());
+        report("%s: value %d: %s is not an expression with a finite value", f.name, i + 1,
+               quoted(args[i]).c_str());
+        return exit_failed;
       }
     }
   } else {
@@ -593,7 +666,7 @@ int call_over_column(const nubo_function &f, int count, char **args) {
       if (!field_of(line, length, field)) {
         report("line %ld: no field %lld", lines.origin.line, static_cast<long long>(settings.field));
         all_read = false;
-      } else if (field.find('\0') != std::string::npos || !nubo_eval_expr(field.c_str(), &v)) {
+      } else if (!read_field_number(field, &v)) {
         report("line %ld: %s: cannot read %s", lines.origin.line, f.name,
                quoted(field.data(), field.size()).c_str());
         all_read = false;
@@ -611,6 +684,21 @@ int call_over_column(const nubo_function &f, int count, char **args) {
   in.values = values.data();
   in.count = static_cast<int>(values.size());
   return print_results(f, in, Origin{}) ? 0 : exit_failed;
+}
+
+// Why the first option given that does not apply to a call of f (NULL for
+// the texts and equations of no function) with `count` arguments does not,
+// or NULL: an option is never ignored.
+const char *misplaced_option(const nubo_function *f, int count) {
+  const bool reads_a_column = f != nullptr && f->inputs[0] == 'a' && count == 0;
+  if (!reads_a_column && settings.field_given) return "--field is for stat_1var over standard input";
+  if (!reads_a_column && !settings.delimiter.empty())
+    return "--delimiter is for stat_1var over standard input";
+  if (!reads_a_column && settings.header) return "--header is for stat_1var over standard input";
+  const bool reads_equations = f == nullptr || f->takes_lenient;
+  if (!reads_equations && settings.variable_given) return "--variable is for equations";
+  if (!reads_equations && settings.lenient) return "--lenient is for equations";
+  return nullptr;
 }
 
 int call_function(const nubo_function &f, int count, char **args) {
@@ -651,11 +739,12 @@ void print_usage() {
       "\n"
       "With FUNCTION, one of the library's functions (--list shows them with their\n"
       "parameters), call it with the ARGs: reals as expressions, integers as\n"
-      "integers or as what the reals take for an exact integer (0x10, 1e3), texts\n"
-      "as they are. The results are printed on one line, separated by spaces.\n"
+      "integers (decimal or 0x hexadecimal, with at most one exact exponent: 1e3,\n"
+      "2^62), texts as they are. The results are printed on one line, separated\n"
+      "by spaces.\n"
       "Without ARGs, call it once for each line of standard input: a function of\n"
       "a text takes the whole line, any other the line's blank-separated words.\n"
-      "stat_1var takes one value a line, from the field --field names.\n"
+      "stat_1var takes one number a line, read whole from the field --field names.\n"
       "\n"
       "Options:\n"
       "  -v, --variable=NAME   solve equations for the one-byte NAME (default x)\n"
@@ -664,14 +753,17 @@ void print_usage() {
       "  -d, --delimiter=D     stat_1var: fields are separated by the byte D, not blanks\n"
       "      --header          stat_1var: the first line is a header, not a value\n"
       "      --line-buffered   write each line of output at once (the default on a terminal)\n"
+      "      --keep-lines      give each line of standard input one line of output: one\n"
+      "                        that fails gives 'error: REASON' there (and the reason on\n"
+      "                        standard error, as ever)\n"
       "      --list            list the functions with their parameters\n"
       "  -h, --help            display this help and exit\n"
       "      --version         output version information and exit\n"
       "\n"
       "Doubles are printed as their shortest digits that read back to the same\n"
-      "bits: 100, 0.30000000000000004, 1e+16, 1e-05, -0, nan, inf, -inf. Options\n"
-      "come before TEXT or FUNCTION; an argument such as -1.5 is a number, and --\n"
-      "ends the options.\n"
+      "bits: 100, 0.30000000000000004, 1e+16, 1e-05, -0. A NaN or an infinity is\n"
+      "printed only where an argument is one. Options come before TEXT or\n"
+      "FUNCTION; an argument such as -1.5 is a number, and -- ends the options.\n"
       "\n"
       "Examples:\n"
       "  nubo-calc '2*(3+4)'                        prints 14\n"
@@ -687,22 +779,29 @@ void print_usage() {
       "  nubo-calc complex_div 1 1 0 1              prints 1 -1\n"
       "\n"
       "Exit status: 0 when every call gave an answer ('no real solution'\n"
-      "included); 1 when a text could not be evaluated or read as an equation, a\n"
-      "function reported a failure, or a line of standard input could not be\n"
-      "read (the reason is on standard error, and the other lines are still\n"
-      "handled), or on a read or write error; 2 for a wrong command line.\n");
+      "included); 1 when a text could not be evaluated or read as an equation, an\n"
+      "argument or a line could not be read, or a function reported a failure\n"
+      "(the reason is on standard error, and the other lines are still\n"
+      "handled), or on a read or write error, which stops the program; 2 for a\n"
+      "wrong command line: an option, an unknown function, a count of arguments.\n");
 }
 
 // ---- Command line ------------------------------------------------------------------------
 
-enum Option { lenient = 256, field, header, line_buffered, list, version };
+enum Option { lenient = 256, field, header, line_buffered, keep_lines, list, version };
 
 const option long_options[] = {
-    {"variable", required_argument, nullptr, 'v'}, {"lenient", no_argument, nullptr, lenient},
-    {"field", required_argument, nullptr, field},  {"delimiter", required_argument, nullptr, 'd'},
-    {"header", no_argument, nullptr, header},      {"line-buffered", no_argument, nullptr, line_buffered},
-    {"list", no_argument, nullptr, list},          {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, version},    {nullptr, 0, nullptr, 0},
+    {"variable", required_argument, nullptr, 'v'},
+    {"lenient", no_argument, nullptr, lenient},
+    {"field", required_argument, nullptr, field},
+    {"delimiter", required_argument, nullptr, 'd'},
+    {"header", no_argument, nullptr, header},
+    {"line-buffered", no_argument, nullptr, line_buffered},
+    {"list", no_argument, nullptr, list},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, version},
+    {"keep-lines", no_argument, nullptr, keep_lines},
+    {nullptr, 0, nullptr, 0},
 };
 
 // seq's rule: an argument that starts like a negative number is no option.
@@ -713,16 +812,21 @@ bool is_negative_number(const char *s) {
 
 int run(int argc, char **argv) {
   enum { none, help, show_version, show_list } action = none;
-  opterr = 0;
+  // getopt_long reports a wrong option itself, as coreutils' programs let it,
+  // under the program's own name.
+  static char program_name[] = "nubo-calc";
+  argv[0] = program_name;
   for (;;) {
     if (optind < argc && is_negative_number(argv[optind])) break;
-    const int c = getopt_long(argc, argv, "+:v:d:h", long_options, nullptr);
+    const int c = getopt_long(argc, argv, "+v:d:h", long_options, nullptr);
     if (c == -1) break;
     switch (c) {
       case 'v':
-        if (std::strlen(optarg) != 1)
-          return usage_error("-v takes a variable name of one byte, not %s", quoted(optarg).c_str());
+        // A letter: a digit or a sign would be taken for a number or an operator.
+        if (std::strlen(optarg) != 1 || !std::isalpha(static_cast<unsigned char>(optarg[0])))
+          return usage_error("-v takes a letter, not %s", quoted(optarg).c_str());
         settings.variable = optarg[0];
+        settings.variable_given = true;
         break;
       case 'd':
         if (std::strlen(optarg) != 1)
@@ -734,9 +838,10 @@ int run(int argc, char **argv) {
         break;
       case field: {
         std::int64_t n = 0;
-        if (read_decimal(optarg, 1, INT64_MAX, &n) != 0 || n < 1)
+        if (read_integer(optarg, 1, INT64_MAX, &n) != IntegerReading::read)
           return usage_error("invalid field %s", quoted(optarg).c_str());
         settings.field = n;
+        settings.field_given = true;
         break;
       }
       case header:
@@ -744,6 +849,9 @@ int run(int argc, char **argv) {
         break;
       case line_buffered:
         out.line_buffered = true;
+        break;
+      case keep_lines:
+        settings.keep_lines = true;
         break;
       case list:
         action = show_list;
@@ -754,12 +862,11 @@ int run(int argc, char **argv) {
       case version:
         action = show_version;
         break;
-      case '?':
-        if (optopt != 0) return usage_error("invalid option -- '%c'", optopt);
-        return usage_error("unrecognized option %s", quoted(argv[optind - 1]).c_str());
-      case ':':
-      default:
-        return usage_error("option %s requires an argument", quoted(argv[optind - 1]).c_str());
+      default: {  // getopt_long has said what is wrong
+        static const char try_help[] = "Try 'nubo-calc --help' for more information.\n";
+        write_all(2, try_help, sizeof try_help - 1);
+        return exit_usage;
+      }
     }
   }
   if (action != none && optind < argc) return usage_error("extra operand %s", quoted(argv[optind]).c_str());
@@ -770,12 +877,15 @@ int run(int argc, char **argv) {
     return 0;
   }
   if (isatty(1)) out.line_buffered = true;
+  const nubo_function *f = nullptr;
   if (optind < argc && looks_like_a_name(argv[optind])) {
-    const nubo_function *f = nubo_find_function(argv[optind]);
+    f = nubo_find_function(argv[optind]);
     if (f == nullptr)
       return usage_error("unknown function %s (nubo-calc --list shows them)", quoted(argv[optind]).c_str());
-    return call_function(*f, argc - optind - 1, argv + optind + 1);
   }
+  const int count = f != nullptr ? argc - optind - 1 : argc - optind;
+  if (const char *why = misplaced_option(f, count)) return usage_error("%s", why);
+  if (f != nullptr) return call_function(*f, count, argv + optind + 1);
   if (optind == argc) return handle_lines() ? 0 : exit_failed;
   bool all_handled = true;
   for (int i = optind; i < argc; ++i) all_handled &= handle_text(argv[i], Origin{});

@@ -34,8 +34,13 @@ class ReadingNotes {
     signed_term = false;
   }
 
-  void number(double value) {
+  // A number whose text runs into the variable ("2e+1" for e, "0x1" for x)
+  // is not what a person reads there.
+  template <typename VariableWithin>
+  void number(double value, std::size_t end, VariableWithin variable_within) {
     if (!std::isfinite(value)) reading.numbers_finite = 0;  // one beyond a double, read as infinity
+    const std::size_t variable_at = variable_within();
+    if (variable_at != end) note(NUBO_READ_NUMBER_HOLDS_VARIABLE, variable_at);
   }
 
   void stray(std::size_t at) { note(NUBO_READ_STRAY_BYTE, at); }

@@ -14,13 +14,14 @@ extern "C" {
 
 typedef enum {
   NUBO_READ_CLEANLY,
-  NUBO_READ_STRAY_BYTE,    /* a byte the scan steps over, or a "^" with no degree */
-  NUBO_READ_UNSIGNED_TERM, /* a term after the first of its side, without + or - */
-  NUBO_READ_DOUBLE_SIGN,   /* a sign where the term of a sign must come */
-  NUBO_READ_DANGLING_SIGN, /* a sign with no term after it */
-  NUBO_READ_EMPTY_SIDE,    /* a side of the "=" without a term */
-  NUBO_READ_SECOND_EQUALS, /* a second "=" */
-  NUBO_READ_NO_EQUALS      /* no "=" at all */
+  NUBO_READ_STRAY_BYTE,           /* a byte the scan steps over, or a "^" with no degree */
+  NUBO_READ_UNSIGNED_TERM,        /* a term after the first of its side, without + or - */
+  NUBO_READ_DOUBLE_SIGN,          /* a sign where the term of a sign must come */
+  NUBO_READ_DANGLING_SIGN,        /* a sign with no term after it */
+  NUBO_READ_EMPTY_SIDE,           /* a side of the "=" without a term */
+  NUBO_READ_SECOND_EQUALS,        /* a second "=" */
+  NUBO_READ_NO_EQUALS,            /* no "=" at all */
+  NUBO_READ_NUMBER_HOLDS_VARIABLE /* a number whose text runs into the variable: "2e+1" for e */
 } nubo_reading_problem;
 
 typedef struct {

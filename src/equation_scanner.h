@@ -17,8 +17,11 @@ namespace nubo {
 struct SilentNotes {
   void sign(std::size_t) {}
   void equals(std::size_t) {}
-  void term(std::size_t) {}              // a term begins here
-  void number(double) {}                 // the value of a number read
+  void term(std::size_t) {}  // a term begins here
+  // A number read, from its first byte to `end`, and where the variable's
+  // byte lies in it (`end` when it does not), asked only by notes that want it.
+  template <typename VariableWithin>
+  void number(double, std::size_t, VariableWithin) {}
   void stray(std::size_t) {}             // a byte that belongs to no term
   void degree_above_two(std::size_t) {}  // the digit that ended the scan
   void end(std::size_t) {}               // the terminator, once the scan is through
@@ -67,6 +70,14 @@ class EquationScanner {
   // name the variable; the terminator never matches, even the variable 0.
   bool is_variable(unsigned char c) const { return c != '\0' && locale.to_lower(c) == var_lower; }
 
+  // Where the variable's byte first lies in [from, to), or `to`.
+  std::size_t variable_within(std::size_t from, std::size_t to) const {
+    for (std::size_t i = from; i < to; ++i) {
+      if (is_variable(byte_at(i))) return i;
+    }
+    return to;
+  }
+
   std::size_t after_whitespace(std::size_t i) const {
     while (byte_at(i) != '\0' && locale.is_space(byte_at(i))) ++i;
     return i;
@@ -79,8 +90,8 @@ class EquationScanner {
     const char *end = nullptr;
     double number = locale.scan_number(text + start, &end);
     bool has_number = end != text + start;
-    if (has_number) notes.number(number);
     pos = static_cast<std::size_t>(end - text);
+    if (has_number) notes.number(number, pos, [this, start] { return variable_within(start, pos); });
     return term_step(start, number, has_number);
   }
 

@@ -226,7 +226,9 @@ TEST(EquationReading, FirstProblemAndWhereItIs) {
       // clang-format off
       {"x^2 - 5x + 6 = 0", NUBO_READ_CLEANLY, 0},
       {" 3X**2 + x 2 - 2 * x = 7 ", NUBO_READ_CLEANLY, 0},
-      {"-x = -0x1p3", NUBO_READ_CLEANLY, 0},
+      {"-x = -8", NUBO_READ_CLEANLY, 0},
+      {"-x = -0x1p3", NUBO_READ_NUMBER_HOLDS_VARIABLE, 7},  // hexadecimal takes the x
+      {"0x1 + x = 3", NUBO_READ_NUMBER_HOLDS_VARIABLE, 1},
       {"2 x = .5e1", NUBO_READ_CLEANLY, 0},
       {"x^12 = 0", NUBO_READ_UNSIGNED_TERM, 3},
       {"1.2.3 = x", NUBO_READ_UNSIGNED_TERM, 3},

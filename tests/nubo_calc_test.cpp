@@ -336,12 +336,19 @@ TEST(NuboCalcFunctions, IntegersAndSpecialValuesPrintAsTheyAre) {
     std::vector<std::string> args;
     const char *out;
   } cases[] = {
-      {{"gcd", "12", "-18"}, "6\n"},   {{"is_prime", "97"}, "1\n"},
-      {{"lcm", "-4", "6"}, "12\n"},    {{"solve_poly_eq", "x^2 + 1 = 0", "x"}, "\n"},  // no real root
-      {{"eval_expr", "-5"}, "-5\n"},    // an argument beginning with "-"
-      {{"gcd", "0x10", "1e3"}, "8\n"},  // integers as the reals give them, when exact
-      {{"gcd", "2^53", "2"}, "2\n"},    // the largest such run of them ends at 2^53
-      {{"is_prime", "2^31-1"}, "1\n"},
+      {{"gcd", "12", "-18"}, "6\n"},
+      {{"is_prime", "97"}, "1\n"},
+      {{"lcm", "-4", "6"}, "12\n"},
+      {{"solve_poly_eq", "x^2 + 1 = 0", "x"}, "\n"},  // no real root
+      {{"eval_expr", "-5"}, "-5\n"},                  // an argument beginning with "-"
+      // Integers in integer arithmetic, never through a double.
+      {{"gcd", "0x10", "1e3"}, "8\n"},
+      {{"gcd", "9007199254740992", "2"}, "2\n"},  // 2^53
+      {{"lcm", "9007199254740993", "1"}, "9007199254740993\n"},
+      {{"lcm", "0x20000000000001", "1"}, "9007199254740993\n"},
+      {{"gcd", "2^62", "6"}, "2\n"},
+      {{"gcd", "-2^63", "0"}, "9223372036854775808\n"},
+      {{"is_prime", "2147483647"}, "1\n"},
   };
   for (const auto &c : cases) {
     const CalcRun r = run_calc(c.args);
@@ -383,6 +390,15 @@ TEST(NuboCalcFunctions, Stat1varReadsAFieldOfEachLine) {
   EXPECT_EQ(unreadable.err, "nubo-calc: line 3: stat_1var: cannot read 'x3'\n");
   const CalcRun short_line = run_calc({"--field", "3", "stat_1var"}, "1 2 3\n4 5\n");
   EXPECT_EQ(short_line.err, "nubo-calc: line 2: no field 3\n");
+  // A field is one number read whole: no expression, no date, never empty.
+  const CalcRun dates = run_calc({"-d", ",", "stat_1var"}, "2024-01-05,1\n");
+  EXPECT_EQ(dates.status, 1);
+  EXPECT_EQ(dates.err, "nubo-calc: line 1: stat_1var: cannot read '2024-01-05'\n");
+  EXPECT_EQ(run_calc({"stat_1var"}, "2*3\n").err, "nubo-calc: line 1: stat_1var: cannot read '2*3'\n");
+  const CalcRun gap = run_calc({"-d", ",", "--field", "2", "stat_1var"}, "1,,3\n4,5,6\n");
+  EXPECT_EQ(gap.status, 1);
+  EXPECT_EQ(gap.err, "nubo-calc: line 1: stat_1var: cannot read ''\n");
+  EXPECT_EQ(run_calc({"stat_1var"}, "0x10\n1e1\n").out, "13 4.242640687119285 3 26 356\n");
   // Digits lost to cancellation: the figures, and a warning.
   const CalcRun lost = run_calc({"stat_1var", "1000000001", "1000000002", "1000000003"});
   EXPECT_EQ(lost.status, 0);
@@ -415,75 +431,131 @@ TEST(NuboCalcFunctions, EachLineOfStandardInputIsOneCall) {
   expect_runs(cases);
 }
 
-TEST(NuboCalcErrors, DocumentedFailuresAreNeverValues) {
-  const struct {
-    std::vector<std::string> args;
-    const char *err;
-  } cases[] = {
-      {{"factorial", "-1"}, "factorial: n is negative"},
-      {{"solve_radical_equation", "0", "1", "1"}, "solve_radical_equation: a is near zero"},
-      {{"solve_parallel_resistors", "1", "-1"},
-       "solve_parallel_resistors: the sum of the resistances is near zero"},
-      {{"lcm", "9223372036854775807", "2"}, "lcm: the least common multiple exceeds 2^63 - 1"},
-      {{"solve_poly_eq", "garbage", "x"}, "solve_poly_eq: a byte that belongs to no term at offset 0, 'g'"},
-      {{"solve_poly_eq", "x^3 = 1", "x"}, "solve_poly_eq: a degree above 2 at offset 2, '3'"},
-      {{"solve_poly_eq", "5 = 5", "x"},
-       "solve_poly_eq: no term in the variable whose coefficient exceeds 1e-9"},
-      {{"solve_cramers_2x2", "1", "2", "3", "2", "4", "5"},
-       "solve_cramers_2x2: the determinant is near zero"},
-      {{"eval_expr", "(2"}, "eval_expr: the text is not one expression with a finite value"},
-      // Results that are no answers: NaN from numbers, infinity from finite numbers.
-      {{"matrix_det2x2", "1e300", "1e300", "1e300", "1e300"},
-       "matrix_det2x2: the result is not a number, from arguments that are numbers"},
-      {{"factorial", "171"}, "factorial: the result overflows a double, from finite arguments"},
-      {{"vec3_mag", "-1e200", "1e200", "0"},
-       "vec3_mag: the result overflows a double, from finite arguments"},
-      {{"solve_poly_eq", "1e200x^2+1e200x-1e200=0", "x"},
-       "solve_poly_eq: the result overflows a double, from finite arguments"},
-      {{"complex_div", "1e300", "1e300", "1e300", "1e300"},
-       "complex_div: the result is not a number, from arguments that are numbers"},
-      {{"stat_1var", "1e154", "3e154"},  // squares beyond a double: a deviation of NaN
-       "stat_1var: the result is not a number, from arguments that are numbers"},
-  };
-  for (const auto &c : cases) {
+// Calls that print nothing and exit with `status`, their message on standard
+// error: after a usage error, with the pointer to --help.
+struct ErrorCase {
+  std::vector<std::string> args;
+  const char *err;
+};
+
+constexpr int exit_failed = 1, exit_usage = 2;
+
+void expect_errors(const std::vector<ErrorCase> &cases, int status) {
+  const std::string tail = status == exit_usage ? "\nTry 'nubo-calc --help' for more information.\n" : "\n";
+  for (const ErrorCase &c : cases) {
     const CalcRun r = run_calc(c.args);
-    EXPECT_EQ(r.status, 1) << c.args[0];
+    EXPECT_EQ(r.status, status) << c.args[0];
     EXPECT_EQ(r.out, "") << c.args[0];
-    EXPECT_EQ(r.err, std::string("nubo-calc: ") + c.err + "\n") << c.args[0];
+    EXPECT_EQ(r.err, std::string("nubo-calc: ") + c.err + tail) << c.args[0];
   }
 }
 
+TEST(NuboCalcErrors, DocumentedFailuresAreNeverValues) {
+  expect_errors(
+      {
+          {{"factorial", "-1"}, "factorial: n is negative"},
+          {{"solve_radical_equation", "0", "1", "1"}, "solve_radical_equation: a is near zero"},
+          {{"solve_parallel_resistors", "1", "-1"},
+           "solve_parallel_resistors: the sum of the resistances is near zero"},
+          {{"lcm", "9223372036854775807", "2"}, "lcm: the least common multiple exceeds 2^63 - 1"},
+          {{"solve_poly_eq", "garbage", "x"},
+           "solve_poly_eq: a byte that belongs to no term at offset 0, 'g'"},
+          {{"solve_poly_eq", "x^3 = 1", "x"}, "solve_poly_eq: a degree above 2 at offset 2, '3'"},
+          {{"solve_poly_eq", "5 = 5", "x"},
+           "solve_poly_eq: no term in the variable whose coefficient exceeds 1e-9"},
+          {{"solve_cramers_2x2", "1", "2", "3", "2", "4", "5"},
+           "solve_cramers_2x2: the determinant is near zero"},
+          {{"eval_expr", "(2"}, "eval_expr: the text is not one expression with a finite value"},
+          // Results that are no answers: NaN from numbers, infinity from finite numbers.
+          {{"matrix_det2x2", "1e300", "1e300", "1e300", "1e300"},
+           "matrix_det2x2: the result is not a number, from arguments that are numbers"},
+          {{"factorial", "171"}, "factorial: the result overflows a double, from finite arguments"},
+          {{"vec3_mag", "-1e200", "1e200", "0"},
+           "vec3_mag: the result overflows a double, from finite arguments"},
+          {{"solve_poly_eq", "1e200x^2+1e200x-1e200=0", "x"},
+           "solve_poly_eq: the result overflows a double, from finite arguments"},
+          {{"complex_div", "1e300", "1e300", "1e300", "1e300"},
+           "complex_div: the result is not a number, from arguments that are numbers"},
+          {{"stat_1var", "1e154", "3e154"},  // squares beyond a double: a deviation of NaN
+           "stat_1var: the result is not a number, from arguments that are numbers"},
+      },
+      exit_failed);
+}
+
 TEST(NuboCalcErrors, WrongCommandLines) {
-  const struct {
-    std::vector<std::string> args;
-    const char *err;
-  } cases[] = {
-      {{"gcd", "1"}, "gcd takes 2 arguments (a b), got 1"},
-      {{"gcd", "1", "2", "3"}, "gcd takes 2 arguments (a b), got 3"},
-      {{"gcd", "1.5", "2"}, "gcd: a: '1.5' is not an integer"},
-      {{"gcd", "1", "9223372036854775808"},
-       "gcd: b: '9223372036854775808' is out of range (-9223372036854775808 to 9223372036854775807)"},
-      {{"gcd", "1e19", "1"}, "gcd: a: '1e19' is not an integer"},  // beyond what a double holds exactly
-      {{"gcd", "2^53+2", "1"}, "gcd: a: '2^53+2' is not an integer"},
-      {{"factorial", "2147483648"}, "factorial: n: '2147483648' is out of range (-2147483648 to 2147483647)"},
-      {{"solve_hypotenuse", "3", "1/0"},
-       "solve_hypotenuse: leg_b: '1/0' is not an expression with a finite value"},
-      {{"solve_poly_eq", "x = 1", "xy"}, "solve_poly_eq: variable: 'xy' is not a single byte"},
-      {{"gcdd", "1", "2"}, "unknown function 'gcdd' (nubo-calc --list shows them)"},
-      {{"--frobnicate"}, "unrecognized option '--frobnicate'"},
-      {{"-q", "1"}, "invalid option -- 'q'"},
-      {{"-v"}, "option '-v' requires an argument"},
-      {{"-v", "xy", "x=1"}, "-v takes a variable name of one byte, not 'xy'"},
-      {{"--field", "0", "stat_1var"}, "invalid field '0'"},
-      {{"--help", "extra"}, "extra operand 'extra'"},
-  };
-  for (const auto &c : cases) {
-    const CalcRun r = run_calc(c.args);
-    EXPECT_EQ(r.status, 2) << c.args[0];
-    EXPECT_EQ(r.out, "") << c.args[0];
-    EXPECT_EQ(r.err, std::string("nubo-calc: ") + c.err + "\nTry 'nubo-calc --help' for more information.\n")
-        << c.args[0];
-  }
+  expect_errors(
+      {
+          {{"gcd", "1"}, "gcd takes 2 arguments (a b), got 1"},
+          {{"gcd", "1", "2", "3"}, "gcd takes 2 arguments (a b), got 3"},
+          {{"gcdd", "1", "2"}, "unknown function 'gcdd' (nubo-calc --list shows them)"},
+          {{"-v", "xy", "x=1"}, "-v takes a letter, not 'xy'"},
+          {{"-v", "1", "2*1=4"}, "-v takes a letter, not '1'"},
+          {{"--field", "0", "stat_1var"}, "invalid field '0'"},
+          {{"-d", ",", "gcd", "1", "2"}, "--delimiter is for stat_1var over standard input"},
+          {{"--field", "2", "stat_1var", "1", "2"}, "--field is for stat_1var over standard input"},
+          {{"--header", "gcd"}, "--header is for stat_1var over standard input"},
+          {{"-v", "y", "gcd", "1", "2"}, "--variable is for equations"},
+          {{"--help", "extra"}, "extra operand 'extra'"},
+      },
+      exit_usage);
+}
+
+// A value that cannot be read fails its call (exit 1), as seq, factor and
+// datamash have it; only the command line's own faults are usage errors.
+TEST(NuboCalcErrors, ArgumentsThatCannotBeRead) {
+  expect_errors(
+      {
+          {{"gcd", "1.5", "2"}, "gcd: a: '1.5' is not an integer"},
+          {{"gcd", "1", "9223372036854775808"},
+           "gcd: b: '9223372036854775808' is out of range (-9223372036854775808 to 9223372036854775807)"},
+          {{"gcd", "1e19", "1"},
+           "gcd: a: '1e19' is out of range (-9223372036854775808 to 9223372036854775807)"},
+          {{"gcd", "2^53+1", "6"}, "gcd: a: '2^53+1' is not an integer"},  // no expression, no rounding
+          {{"nCr", "5.0000000000000001", "2"}, "nCr: n: '5.0000000000000001' is not an integer"},
+          {{"factorial", "1e-400"}, "factorial: n: '1e-400' is not an integer"},
+          {{"factorial", "2147483648"},
+           "factorial: n: '2147483648' is out of range (-2147483648 to 2147483647)"},
+          {{"solve_hypotenuse", "3", "1/0"},
+           "solve_hypotenuse: leg_b: '1/0' is not an expression with a finite value"},
+          {{"solve_poly_eq", "x = 1", "xy"}, "solve_poly_eq: variable: 'xy' is not a single byte"},
+          {{"stat_1var", "1", "(2"}, "stat_1var: value 2: '(2' is not an expression with a finite value"},
+          {{"-v", "e", "e + 2e+1 = 0"},
+           "cannot solve 'e + 2e+1 = 0' for 'e': a number that runs into the variable at offset 5, 'e'"},
+          {{"0x1+x=3"},
+           "cannot solve '0x1+x=3' for 'x': a number that runs into the variable at offset 1, 'x'"},
+      },
+      exit_failed);
+}
+
+// getopt_long says what is wrong with an option, as coreutils' programs let it.
+TEST(NuboCalcErrors, OptionsAsGetoptReportsThem) {
+  expect_errors(
+      {
+          {{"--frobnicate"}, "unrecognized option '--frobnicate'"},
+          {{"-q", "1"}, "invalid option -- 'q'"},
+          {{"-v"}, "option requires an argument -- 'v'"},
+          {{"-hv"}, "option requires an argument -- 'v'"},
+          {{"--lenient=1"}, "option '--lenient' doesn't allow an argument"},
+          {{"--help=x"}, "option '--help' doesn't allow an argument"},
+          {{"--he"}, "option '--he' is ambiguous; possibilities: '--header' '--help'"},
+      },
+      exit_usage);
+}
+
+// With --keep-lines, a failed line of standard input still gives its line.
+TEST(NuboCalcTexts, KeepLinesLinesTheOutputUpWithTheInput) {
+  expect_runs({
+      {{"--keep-lines", "gcd"},
+       "12 18\nfoo 3\n9 6\n",
+       1,
+       "6\nerror: line 2: gcd: a: 'foo' is not an integer\n3\n",
+       "nubo-calc: line 2: gcd: a: 'foo' is not an integer\n"},
+      {{"--keep-lines"},
+       "1+1\n(2\n3\n",
+       1,
+       "2\nerror: line 2: cannot evaluate '(2'\n3\n",
+       "nubo-calc: line 2: cannot evaluate '(2'\n"},
+  });
 }
 
 TEST(NuboCalcTexts, OptionsAsGetoptReadsThem) {
