@@ -6,6 +6,9 @@ Writes LINES lines of the expression corpus to a file, then times
 `nubo-calc < file > /dev/null` and `nubo_bench_eval_lines < file`, which
 reads the same lines the same way and calls nubo_eval_expr on each, the
 best of 9 runs of each taken in turn, and prints both and their ratio.
+Then the same work through a function: LINES lines of "1+1" as
+`nubo-calc eval_expr` reads them against `nubo-calc` reading them as
+expressions.
 """
 
 import os
@@ -48,6 +51,15 @@ def main():
     print("nubo-calc < lines              %.3f s  (%.0f ns a line)" % (t_calc, t_calc / lines * 1e9))
     print("read lines + nubo_eval_expr    %.3f s  (%.0f ns a line)" % (t_floor, t_floor / lines * 1e9))
     print("ratio %.2f (target at most 1.5)" % (t_calc / t_floor))
+
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "ones.txt")
+        with open(path, "wb") as f:
+            f.write(b"1+1\n" * lines)
+        t_function, t_expressions = best_times([[calc, "eval_expr"], [calc]], path)
+    print("nubo-calc eval_expr < 1+1 lines %.3f s  (%.0f ns a line)" % (t_function, t_function / lines * 1e9))
+    print("nubo-calc < 1+1 lines           %.3f s  (%.0f ns a line)" % (t_expressions, t_expressions / lines * 1e9))
+    print("ratio %.2f (target at most 1.3)" % (t_function / t_expressions))
 
 
 if __name__ == "__main__":

@@ -228,15 +228,16 @@ Settings settings;
 // with its reason.
 class Lines {
  public:
-  // The next line, or nullptr at the end of the input.
-  const char *next(std::size_t &length) {
+  // The next line, or nullptr at the end of the input: the caller's to split
+  // in place until it asks for the next.
+  char *next(std::size_t &length) {
     while (read_line()) {
       ++origin.line;
       std::size_t n = line.size();
       if (n > 0 && line[n - 1] == '\r') line.resize(--n);
       if (is_blank(line.data(), n)) continue;
       length = n;
-      return line.c_str();
+      return line.data();
     }
     return nullptr;
   }
@@ -560,10 +561,10 @@ bool call_with(const nubo_function &f, int count, char **args, const Origin &ori
   return print_results(f, in, origin);
 }
 
-// The blank-separated words of a line, as argv-like pointers into `storage`.
-std::vector<char *> split_words(std::string &storage) {
-  std::vector<char *> words;
-  char *p = storage.data();
+// The blank-separated words of a line, as argv-like pointers into it, each
+// ended in place.
+void split_words(char *line, std::vector<char *> &words) {
+  char *p = line;
   while (*p != '\0') {
     while (*p != '\0' && std::isspace(static_cast<unsigned char>(*p))) ++p;
     if (*p == '\0') break;
@@ -571,7 +572,6 @@ std::vector<char *> split_words(std::string &storage) {
     while (*p != '\0' && !std::isspace(static_cast<unsigned char>(*p))) ++p;
     if (*p != '\0') *p++ = '\0';
   }
-  return words;
 }
 
 // f once for each line of standard input: a function whose first input is a
@@ -581,22 +581,21 @@ int call_over_lines(const nubo_function &f) {
   Lines lines;
   bool all_handled = true;
   std::size_t length = 0;
-  std::string storage;
+  std::vector<char *> words;  // kept from line to line, as its storage is
   char variable_text[2] = {settings.variable, '\0'};
-  for (const char *line; (line = lines.next(length)) != nullptr;) {
+  for (char *line; (line = lines.next(length)) != nullptr;) {
     if (const char *why = unfit_text(line, length)) {
       report("line %ld: %s", lines.origin.line, why);
       line_failed();
       all_handled = false;
       continue;
     }
-    storage.assign(line, length);
-    std::vector<char *> words;
+    words.clear();
     if (f.inputs[0] == 't') {
-      words.push_back(storage.data());
+      words.push_back(line);
       if (f.input_count == 2) words.push_back(variable_text);
     } else {
-      words = split_words(storage);
+      split_words(line, words);
     }
     bool usage = false;
     const bool handled = call_with(f, static_cast<int>(words.size()), words.data(), lines.origin, &usage);

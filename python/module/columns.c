@@ -478,10 +478,14 @@ static int output_fits(char kind, const Py_buffer *view) {
 
 /* The columns and scalars of a call: every input taken, the columns of
  * one length. */
-static int take_inputs(elementwise_call *c, PyObject *arguments, text_argument *scalar_texts) {
+static int take_inputs(elementwise_call *c, PyObject *const *slots, text_argument *scalar_texts) {
   c->rows = -1;
   for (int k = 0; k < c->f->input_count; ++k) {
-    PyObject *value = as_array(PyTuple_GET_ITEM(arguments, k));
+    if (slots[k] == NULL) {  // an equation's variable, left to its default
+      c->scalars.variable = c->f->default_variable[0];
+      continue;
+    }
+    PyObject *value = as_array(slots[k]);
     if (value == NULL) return 0;
     const Py_ssize_t n = take_elementwise_input(c->f, k, value, c, &scalar_texts[k]);
     Py_DECREF(value);
@@ -629,30 +633,113 @@ static PyObject *raise_failed_row(const nubo_function *f, Py_ssize_t row, const 
   return PyErr_Format(type, "%s(): row %zd: %s", f->name, row, reason);
 }
 
-PyObject *py_elementwise(PyObject *module, PyObject *args) {
-  int index = 0, threads = 1, lenient = 0;
-  PyObject *arguments = NULL, *out = NULL;
-  const char *errors = "raise";
-  if (!PyArg_ParseTuple(args, "iO!Osip", &index, &PyTuple_Type, &arguments, &out, &errors, &threads,
-                        &lenient))
-    return NULL;
+/* The options every elementwise form takes by keyword, after its inputs. */
+typedef struct {
+  PyObject *out, *errors, *threads, *lenient; /* NULL where not given */
+} elementwise_options;
+
+/* Whether keyword `name` is an option of f's elementwise form; where it is,
+ * *slot is the option's place. */
+static int option_slot(const nubo_function *f, PyObject *name, elementwise_options *options,
+                       PyObject ***slot) {
+  if (PyUnicode_CompareWithASCIIString(name, "out") == 0)
+    *slot = &options->out;
+  else if (PyUnicode_CompareWithASCIIString(name, "errors") == 0)
+    *slot = &options->errors;
+  else if (PyUnicode_CompareWithASCIIString(name, "threads") == 0)
+    *slot = &options->threads;
+  else if (f->takes_lenient && PyUnicode_CompareWithASCIIString(name, "lenient") == 0)
+    *slot = &options->lenient;
+  else
+    return 0;
+  return 1;
+}
+
+/* The call's inputs into slots[] in parameter order and its options, as
+ * the signature elementwise.py shows binds them; a parameter with a default
+ * (an equation's variable) is left NULL when not given. TypeError in
+ * Python's own words otherwise. */
+static int bind_elementwise(const nubo_function *f, PyObject *const *args, Py_ssize_t nargs,
+                            PyObject *kwnames, PyObject **slots, elementwise_options *options) {
+  if (nargs > f->input_count) {
+    PyErr_Format(PyExc_TypeError, "%s() takes %d positional arguments but %zd were given", f->name,
+                 f->input_count, nargs);
+    return 0;
+  }
+  for (int k = 0; k < f->input_count; ++k) slots[k] = k < nargs ? args[k] : NULL;
+  const Py_ssize_t named = kwnames == NULL ? 0 : PyTuple_GET_SIZE(kwnames);
+  for (Py_ssize_t j = 0; j < named; ++j) {
+    PyObject *name = PyTuple_GET_ITEM(kwnames, j);
+    PyObject **slot = NULL;
+    for (int k = 0; k < f->input_count && slot == NULL; ++k) {
+      if (PyUnicode_CompareWithASCIIString(name, f->parameters[k]) == 0) slot = &slots[k];
+    }
+    if (slot == NULL && !option_slot(f, name, options, &slot)) {
+      PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%U'", f->name, name);
+      return 0;
+    }
+    if (*slot != NULL) {
+      PyErr_Format(PyExc_TypeError, "%s() got multiple values for argument '%U'", f->name, name);
+      return 0;
+    }
+    *slot = args[nargs + j];
+  }
+  for (int k = 0; k < f->input_count; ++k) {
+    if (slots[k] == NULL && !(f->inputs[k] == 'c' && f->default_variable[0] != '\0')) {
+      PyErr_Format(PyExc_TypeError, "%s() missing required argument: '%s'", f->name, f->parameters[k]);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+/* The options' values: errors 'raise' or 'coerce', threads 1 to 256. */
+static int read_options(const elementwise_options *options, int *coerce, int *threads, int *lenient) {
+  *coerce = 0;
+  if (options->errors != NULL) {
+    const int raise =
+        PyUnicode_Check(options->errors) && PyUnicode_CompareWithASCIIString(options->errors, "raise") == 0;
+    *coerce =
+        PyUnicode_Check(options->errors) && PyUnicode_CompareWithASCIIString(options->errors, "coerce") == 0;
+    if (!raise && !*coerce) {
+      PyErr_Format(PyExc_ValueError, "errors must be 'raise' or 'coerce', not %R", options->errors);
+      return 0;
+    }
+  }
+  *threads = 1;
+  if (options->threads != NULL) {
+    const long n = PyLong_Check(options->threads) ? PyLong_AsLong(options->threads) : -1;
+    if (n == -1 && PyErr_Occurred()) PyErr_Clear();
+    if (n < 1 || n > 256) {
+      PyErr_Format(PyExc_ValueError, "threads must be an int of 1 to 256, not %R", options->threads);
+      return 0;
+    }
+    *threads = (int)n;
+  }
+  *lenient = options->lenient != NULL ? PyObject_IsTrue(options->lenient) : 0;
+  return *lenient >= 0;
+}
+
+PyObject *py_elementwise(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
+  if (nargs < 1 || !PyLong_Check(args[0]))
+    return PyErr_Format(PyExc_TypeError, "_elementwise() takes the function's index first");
+  const long index = PyLong_AsLong(args[0]);
   if (index < 0 || index >= NUBO_FUNCTION_COUNT)
-    return PyErr_Format(PyExc_ValueError, "no function %d", index);
+    return PyErr_Format(PyExc_ValueError, "no function %ld", index);
   const nubo_function *f = &nubo_functions[index];
-  if (strcmp(errors, "raise") != 0 && strcmp(errors, "coerce") != 0) {
-    return PyErr_Format(PyExc_ValueError, "errors must be 'raise' or 'coerce', not '%s'", errors);
+  PyObject *slots[NUBO_MOST_INPUTS];
+  elementwise_options options = {NULL, NULL, NULL, NULL};
+  int coerce, threads, lenient;
+  if (!bind_elementwise(f, args + 1, nargs - 1, kwnames, slots, &options) ||
+      !read_options(&options, &coerce, &threads, &lenient)) {
+    return NULL;
   }
-  if (threads < 1 || threads > 256)
-    return PyErr_Format(PyExc_ValueError, "threads must be 1 to 256, not %d", threads);
-  if (PyTuple_GET_SIZE(arguments) != f->input_count) {
-    return PyErr_Format(PyExc_TypeError, "%s() takes %d arguments, not %zd", f->name, f->input_count,
-                        PyTuple_GET_SIZE(arguments));
-  }
+  PyObject *out = options.out != NULL ? options.out : Py_None;
   elementwise_call c;
   memset(&c, 0, sizeof c);
   c.f = f;
   c.lenient = lenient;
-  c.coerce = errors[0] == 'c';
+  c.coerce = coerce;
   c.c_locale = state_of(module)->c_locale;
   text_argument scalar_texts[NUBO_MOST_INPUTS];
   memset(scalar_texts, 0, sizeof scalar_texts);
@@ -660,8 +747,8 @@ PyObject *py_elementwise(PyObject *module, PyObject *args) {
   memset(&held, 0, sizeof held);
   PyObject *result = NULL;
   choose_output_kinds(&c);
-  if (take_inputs(&c, arguments, scalar_texts) &&
-      hold_outputs(&c, out, state_of(module)->array_type, &held) && copy_overlapped_inputs(&c)) {
+  if (take_inputs(&c, slots, scalar_texts) && hold_outputs(&c, out, state_of(module)->array_type, &held) &&
+      copy_overlapped_inputs(&c)) {
     find_lanes(&c);
     nubo_verdict verdict;
     Py_ssize_t failed;

@@ -147,7 +147,8 @@ extern PyMethodDef nubo_methods[];
 
 /* ---- columns.c ----------------------------------------------------------------- */
 
-/* _elementwise(index, args, out, errors, threads, lenient): see columns.c. */
-PyObject *py_elementwise(PyObject *module, PyObject *args);
+/* _elementwise(index, *inputs, out=None, errors='raise', threads=1[, lenient=False]):
+ * see columns.c. */
+PyObject *py_elementwise(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames);
 
 #endif /* NUBO_PYTHON_MODULE_H */

@@ -356,8 +356,9 @@ static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const 
 
 PyMethodDef nubo_methods[] = {
 #include "nubo_functions.def"
-    {"_elementwise", py_elementwise, METH_VARARGS,
-     "_elementwise(index, args, out, errors, threads, lenient)\n--\n\nThe rows of function `index`; see "
+    {"_elementwise", (PyCFunction)(void (*)(void))py_elementwise, METH_FASTCALL | METH_KEYWORDS,
+     "_elementwise(index, /, *inputs, out=None, errors='raise', threads=1, lenient=False)\n--\n\n"
+     "The rows of function `index`, its inputs bound as its elementwise form shows them; see "
      "nubo.elementwise."},
     {NULL, NULL, 0, NULL},
 };

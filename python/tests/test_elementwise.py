@@ -117,6 +117,18 @@ class RowsAreTheScalarCalls(unittest.TestCase):
         self.assertTrue(math.isnan(values[0]))
         self.assertEqual(values[1], -1e300)
 
+    def test_arguments_bind_as_the_signature_shows(self):
+        self.assertEqual(list(ew.gcd(b=[18, 7], a=12)), [6, 1])
+        self.assertEqual(list(ew.solve_poly_eq(["2y = 4"], variable="y")[0]), [2.0])
+        for call, message in ((lambda: ew.gcd(1, 2, 3), "takes 2 positional arguments but 3 were given"),
+                              (lambda: ew.gcd(1), "missing required argument: 'b'"),
+                              (lambda: ew.gcd(1, a=2), "multiple values for argument 'a'"),
+                              (lambda: ew.gcd(1, 2, lenient=True), "unexpected keyword argument 'lenient'")):
+            with self.assertRaisesRegex(TypeError, message):
+                call()
+        with self.assertRaises(ValueError):
+            ew.gcd(1, 2, threads=0)
+
     def test_scalars_repeat_and_columns_must_match(self):
         self.assertEqual(list(ew.solve_rectangle_area([1.0, 2.0, 3.0], 2.0)), [2.0, 4.0, 6.0])
         self.assertEqual(list(ew.gcd(12, 18)), [6])

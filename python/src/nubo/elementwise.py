@@ -51,13 +51,9 @@ def _make(index, function):
     signature = inspect.Signature(parameters + options)
     call = _nubo._elementwise
 
+    # The module binds the arguments in C, as this signature shows them.
     def elementwise(*args, **kwargs):
-        bound = signature.bind(*args, **kwargs)
-        bound.apply_defaults()
-        values = bound.arguments
-        inputs = tuple(values[name] for name in function["parameters"])
-        return call(index, inputs, values["out"], values["errors"], values["threads"],
-                    values["lenient"] if lenient else False)
+        return call(index, *args, **kwargs)
 
     elementwise.__name__ = elementwise.__qualname__ = function["name"]
     elementwise.__module__ = __name__
