@@ -451,34 +451,40 @@ IntegerReading read_integer(const char *s, std::int64_t min, std::int64_t max, s
   return std::string(f.name) + ": " + f.parameters[k] + ": " + quoted(text) + why;
 }
 
-// Input k of f from text; why it cannot be, or empty when it is read.
-std::string read_argument(const nubo_function &f, int k, const char *text, nubo_arguments &in) {
+// Input k of f from text; false, with *why, when it cannot be read.
+bool read_argument(const nubo_function &f, int k, const char *text, nubo_arguments &in, std::string *why) {
   switch (f.inputs[k]) {
     case 'd':
-      if (nubo_eval_expr(text, &in.reals[k])) return {};
-      return argument_problem(f, k, text, " is not an expression with a finite value");
+      if (nubo_eval_expr(text, &in.reals[k])) return true;
+      *why = argument_problem(f, k, text, " is not an expression with a finite value");
+      return false;
     case 'i':
     case 'l': {
       const std::int64_t low = f.inputs[k] == 'i' ? INT_MIN : INT64_MIN;
       const std::int64_t high = f.inputs[k] == 'i' ? INT_MAX : INT64_MAX;
       switch (read_integer(text, low, high, &in.integers[k])) {
         case IntegerReading::read:
-          return {};
+          return true;
         case IntegerReading::out_of_range:
-          return argument_problem(
+          *why = argument_problem(
               f, k, text, " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
+          return false;
         case IntegerReading::not_an_integer:
           break;
       }
-      return argument_problem(f, k, text, " is not an integer");
+      *why = argument_problem(f, k, text, " is not an integer");
+      return false;
     }
     case 'c':
-      if (std::strlen(text) != 1) return argument_problem(f, k, text, " is not a single byte");
+      if (std::strlen(text) != 1) {
+        *why = argument_problem(f, k, text, " is not a single byte");
+        return false;
+      }
       in.variable = text[0];
-      return {};
+      return true;
     default:
       in.text = text;
-      return {};
+      return true;
   }
 }
 
@@ -522,7 +528,8 @@ bool print_results(const nubo_function &f, const nubo_arguments &in, const Origi
       break;
   }
   out.end_line();
-  if (f.result == NUBO_RESULT_SUMMARY && nubo_stat_digits_lost(in.values, in.count, r.outputs[1])) {
+  if (f.result == NUBO_RESULT_SUMMARY &&
+      nubo_stat_digits_lost(in.values, in.count, r.outputs[3], r.outputs[4], r.outputs[1])) {
     report("%s%s: warning: %s", origin.prefix().c_str(), f.name, nubo_digits_lost_warning);
   }
   return true;
@@ -552,8 +559,8 @@ bool call_with(const nubo_function &f, int count, char **args, const Origin &ori
   nubo_arguments in{};
   in.variable = settings.variable;
   for (int k = 0; k < count; ++k) {
-    const std::string why = read_argument(f, k, args[k], in);
-    if (!why.empty()) {
+    std::string why;
+    if (!read_argument(f, k, args[k], in, &why)) {
       report("%s%s", origin.prefix().c_str(), why.c_str());
       return false;
     }

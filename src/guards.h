@@ -101,21 +101,29 @@ static inline int nubo_log_base_refuses(double base, double x) {
 /* ---- Statistics ----------------------------------------------------------------- */
 
 /* The deviations' precision: 1 when the one-pass sample deviation of
- * values[0..count-1] that stat_1var gave differs, beyond a millionth, from a
- * reference computed by the corrected two-pass formula, which loses no
- * digits to cancellation: sum (v - m)^2 - (sum (v - m))^2 / n over n - 1,
- * with m the rounded mean. So a deviation wrong in its sixth significant
- * digit is always flagged, and one right to twelve digits never is; equal
- * values, whose true deviation is 0, are flagged where the one-pass formula
- * gives another. */
+ * values[0..count-1] that stat_1var gave (with its sum S and sum of squares
+ * Q) differs, beyond a millionth, from a reference computed by the
+ * corrected two-pass formula, which loses no digits to cancellation:
+ * sum (v - m)^2 - (sum (v - m))^2 / n over n - 1, with m the rounded mean.
+ * So a deviation wrong in its sixth significant digit is always flagged, and
+ * one right to twelve digits never is; equal values, whose true deviation is
+ * 0, are flagged where the one-pass formula gives another.
+ *
+ * The reference takes two more passes, so it is computed only where the
+ * one-pass formula's rounding error can matter: that error is below about
+ * (3n + 3) u Q for u = 2^-53, and where (4n + 8) u Q is below 1e-8 of
+ * Q - S*S/n the deviation is right to better than seven digits. */
 static const double nubo_stat_precision = 1e-6;
 
-static inline int nubo_stat_digits_lost(const double *values, int count, double sample_sd) {
+static inline int nubo_stat_digits_lost(const double *values, int count, double sum, double sum_sq,
+                                        double sample_sd) {
   if (count < 2) return 0;
   const double n = (double)count;
-  double sum = 0.0;
-  for (int i = 0; i < count; ++i) sum = sum + values[i];
-  const double mean = sum / n;
+  const double one_pass_variance = sum_sq - (sum * sum) / n;
+  if (((4.0 * n + 8.0) * 0x1p-53) * sum_sq < 1e-8 * one_pass_variance) return 0;
+  double total = 0.0;
+  for (int i = 0; i < count; ++i) total = total + values[i];
+  const double mean = total / n;
   double squares = 0.0, deviations = 0.0;
   for (int i = 0; i < count; ++i) {
     const double d = values[i] - mean;

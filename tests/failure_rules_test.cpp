@@ -388,7 +388,7 @@ TEST(StatisticsRule, DigitsLostWhereTheOnePassDeviationIsOff) {
   auto lost = [](std::vector<double> values) {
     double f[5];
     nubo_stat_1var(values.data(), static_cast<int>(values.size()), &f[0], &f[1], &f[2], &f[3], &f[4]);
-    return nubo_stat_digits_lost(values.data(), static_cast<int>(values.size()), f[1]);
+    return nubo_stat_digits_lost(values.data(), static_cast<int>(values.size()), f[3], f[4], f[1]);
   };
   EXPECT_TRUE(lost({1000000001, 1000000002, 1000000003}));  // 0 where the deviation is 1
   EXPECT_TRUE(lost({1e8 + 0.5, 1e8 + 1.5}));

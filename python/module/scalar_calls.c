@@ -298,8 +298,9 @@ static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const 
   } else {
     call_and_judge(module, f, &taken, lenient, &r, &verdict);
   }
-  const int digits_lost = f->result == NUBO_RESULT_SUMMARY && verdict.kind == NUBO_ANSWERED &&
-                          nubo_stat_digits_lost(taken.in.values, taken.in.count, r.outputs[1]);
+  const int digits_lost =
+      f->result == NUBO_RESULT_SUMMARY && verdict.kind == NUBO_ANSWERED &&
+      nubo_stat_digits_lost(taken.in.values, taken.in.count, r.outputs[3], r.outputs[4], r.outputs[1]);
   PyObject *result = NULL;
   if (verdict.kind == NUBO_FAILED || verdict.kind == NUBO_OUT_OF_RANGE) {
     raise_verdict(f, slots, &verdict, &taken.text);
