@@ -497,7 +497,11 @@ void print_outputs(const double *values, std::int64_t count) {
 
 // The results of one call on one line; or its reason on standard error.
 bool print_results(const nubo_function &f, const nubo_arguments &in, const Origin &origin) {
-  nubo_results r{};
+  // What a call stores, it stores; only what a result kind reads unstored is
+  // set here (a whole-record zeroing costs a line a tenth of its time).
+  nubo_results r;
+  r.value = 0.0;
+  r.integer = 0;
   nubo_call(&f, &in, &r);
   nubo_verdict verdict;
   nubo_judge(&f, &in, &r, settings.lenient, &verdict);
@@ -556,7 +560,12 @@ bool call_with(const nubo_function &f, int count, char **args, const Origin &ori
     }
     return false;
   }
-  nubo_arguments in{};
+  // Each input is read into its slot; the rest are set as no input, as the
+  // failure rules and the printing read them.
+  nubo_arguments in;
+  in.text = nullptr;
+  in.values = nullptr;
+  in.count = 0;
   in.variable = settings.variable;
   for (int k = 0; k < count; ++k) {
     std::string why;
