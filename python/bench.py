@@ -122,10 +122,14 @@ def column_rows():
     else:
         print("(set NUBO_BENCH_DIR to build/bench for the eval_expr row against a C loop)")
     namespace["near"] = numpy.arange(2**50 + 1, 2**50 + 20001, 2, dtype=numpy.int64)
+    # Costly rows cluster here (the primes), so only chunks handed out as
+    # threads become free use every thread.
     t_one = best("ew.is_prime(near, threads=1)", namespace, 1)
-    t_eight = best("ew.is_prime(near, threads=8)", namespace, 1)
-    print("%-44s %10.1f ns  %-34s %10.1f ns  %6.2f  %s" % ("elementwise is_prime, 10^4 values near 2^50, threads=8",
-          t_eight * 1e9, "threads=1", t_one * 1e9, t_one / t_eight, ">= 6 (speed-up)"))
+    for threads, target in ((4, ">= 3.6 (speed-up)"), (8, ">= 7 (speed-up)")):
+        t_many = best("ew.is_prime(near, threads=%d)" % threads, namespace, 1)
+        print("%-44s %10.1f ns  %-34s %10.1f ns  %6.2f  %s" % (
+            "elementwise is_prime, 10^4 values near 2^50, threads=%d" % threads, t_many * 1e9, "threads=1",
+            t_one * 1e9, t_one / t_many, target))
 
 
 def thread_rows():

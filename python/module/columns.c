@@ -51,14 +51,19 @@ typedef struct {
   char output_kinds[NUBO_MOST_OUTPUTS + 1]; /* 'd' double, 'q' int64, 'b' bool */
   int output_count;
   signed char *mask;
+  /* the threads' work: chunks of rows handed out in order as threads
+   * become free, up to the first failed row any thread has found */
+  Py_ssize_t chunk;
+  Py_ssize_t next_row;      /* atomic */
+  Py_ssize_t first_failure; /* atomic: rows until one fails */
 } elementwise_call;
 
+/* One thread's share: the first row it found failed, or -1. */
 typedef struct {
   elementwise_call *call;
-  Py_ssize_t begin, end;
-  Py_ssize_t failed_row; /* the first, or -1 */
+  Py_ssize_t failed_row;
   nubo_verdict verdict;
-} row_range;
+} worker;
 
 static void release_columns(elementwise_call *c) {
   for (int k = 0; k < NUBO_MOST_INPUTS; ++k) {
@@ -393,31 +398,55 @@ static Py_ssize_t run_real_rows(elementwise_call *c, Py_ssize_t begin, Py_ssize_
 #undef AT
 }
 
-static void *run_rows(void *range_pointer) {
-  row_range *range = (row_range *)range_pointer;
-  elementwise_call *c = range->call;
-  range->failed_row = -1;
-  const Py_ssize_t judged_from = run_real_rows(c, range->begin, range->end);
-  if (judged_from == range->end) return NULL;
-  const locale_t previous = uselocale(c->c_locale);
+/* Rows begin to end; the first that fails under errors='raise', or -1. */
+static Py_ssize_t run_rows(elementwise_call *c, Py_ssize_t begin, Py_ssize_t end, nubo_verdict *verdict) {
+  const Py_ssize_t judged_from = run_real_rows(c, begin, end);
   nubo_arguments in = c->scalars;
-  nubo_verdict verdict;
-  for (Py_ssize_t i = judged_from; i < range->end; ++i) {
+  for (Py_ssize_t i = judged_from; i < end; ++i) {
     row_arguments(c, i, &in);
     nubo_results r;
     nubo_call(c->f, &in, &r);
-    nubo_judge(c->f, &in, &r, c->lenient, &verdict);
+    nubo_judge(c->f, &in, &r, c->lenient, verdict);
     /* 2^63 fits no int64: a failure here, as OverflowError in the scalar call's stead. */
-    const int failed = verdict.kind == NUBO_FAILED || verdict.kind == NUBO_OUT_OF_RANGE ||
-                       verdict.kind == NUBO_ANSWER_IS_2_63;
+    const int failed = verdict->kind == NUBO_FAILED || verdict->kind == NUBO_OUT_OF_RANGE ||
+                       verdict->kind == NUBO_ANSWER_IS_2_63;
     if (!failed) {
-      store_row(c, i, &r, &verdict);
+      store_row(c, i, &r, verdict);
       if (c->mask != NULL) c->mask[i] = 0;
     } else if (c->coerce) {
       coerce_row(c, i);
     } else {
-      range->failed_row = i;
-      range->verdict = verdict;
+      return i;
+    }
+  }
+  return -1;
+}
+
+/* Lowers c->first_failure to row, unless it is lower already. */
+static void note_failure(elementwise_call *c, Py_ssize_t row) {
+  Py_ssize_t seen = __atomic_load_n(&c->first_failure, __ATOMIC_RELAXED);
+  while (row < seen &&
+         !__atomic_compare_exchange_n(&c->first_failure, &seen, row, 1, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+  }
+}
+
+/* Takes chunks in row order until none is left, or until the next begins
+ * past a row some thread found failed: every row before the first failure
+ * is run, whatever the threads, so it is found, and each row's results are
+ * its own, the same for any count of threads. */
+static void *run_worker(void *worker_pointer) {
+  worker *w = (worker *)worker_pointer;
+  elementwise_call *c = w->call;
+  w->failed_row = -1;
+  const locale_t previous = uselocale(c->c_locale);
+  for (;;) {
+    const Py_ssize_t begin = __atomic_fetch_add(&c->next_row, c->chunk, __ATOMIC_RELAXED);
+    if (begin >= c->rows || begin > __atomic_load_n(&c->first_failure, __ATOMIC_RELAXED)) break;
+    const Py_ssize_t end = begin + c->chunk < c->rows ? begin + c->chunk : c->rows;
+    const Py_ssize_t failed = run_rows(c, begin, end, &w->verdict);
+    if (failed >= 0) {
+      w->failed_row = failed;
+      note_failure(c, failed);
       break;
     }
   }
@@ -425,30 +454,31 @@ static void *run_rows(void *range_pointer) {
   return NULL;
 }
 
-/* The rows split over `threads` threads; the first failed row, or -1. */
+/* The rows over `threads` threads, in chunks small enough that a thread
+ * done early takes more; the first failed row, or -1. */
 static Py_ssize_t run_all_rows(elementwise_call *c, int threads, nubo_verdict *verdict) {
   if (threads > c->rows) threads = c->rows > 0 ? (int)c->rows : 1;
-  row_range ranges[256];
+  const Py_ssize_t chunk = c->rows / ((Py_ssize_t)threads * 16);
+  c->chunk = chunk < 1 ? 1 : chunk > 4096 ? 4096 : chunk;
+  c->next_row = 0;
+  c->first_failure = c->rows;
+  worker workers[256];
   pthread_t ids[256];
   int started[256] = {0};
-  for (int t = 0; t < threads; ++t) {
-    ranges[t].call = c;
-    ranges[t].begin = c->rows * t / threads;
-    ranges[t].end = c->rows * (t + 1) / threads;
-  }
-  for (int t = 1; t < threads; ++t) started[t] = pthread_create(&ids[t], NULL, run_rows, &ranges[t]) == 0;
-  run_rows(&ranges[0]);
+  for (int t = 0; t < threads; ++t) workers[t].call = c;
+  for (int t = 1; t < threads; ++t) started[t] = pthread_create(&ids[t], NULL, run_worker, &workers[t]) == 0;
+  run_worker(&workers[0]);
   for (int t = 1; t < threads; ++t) {
     if (started[t])
       pthread_join(ids[t], NULL);
     else
-      run_rows(&ranges[t]);
+      run_worker(&workers[t]); /* a thread that could not start: its share, here */
   }
   Py_ssize_t first = -1;
   for (int t = 0; t < threads; ++t) {
-    if (ranges[t].failed_row >= 0 && (first < 0 || ranges[t].failed_row < first)) {
-      first = ranges[t].failed_row;
-      *verdict = ranges[t].verdict;
+    if (workers[t].failed_row >= 0 && (first < 0 || workers[t].failed_row < first)) {
+      first = workers[t].failed_row;
+      *verdict = workers[t].verdict;
     }
   }
   return first;

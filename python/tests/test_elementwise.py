@@ -102,6 +102,11 @@ class RowsAreTheScalarCalls(unittest.TestCase):
         for rows, threads in ((2, 2), (100000, 4)):
             with self.assertRaisesRegex(ValueError, r"log_base\(\): row 0: "):
                 ew.log_base(10, [0.0] * rows, threads=threads)
+        # Chunks go to threads as they become free: a late first failure is still the first.
+        late = [1.0] * 50000 + [0.0] + [1.0] * 1000 + [-1.0] * 1000
+        for threads in (1, 3, 8):
+            with self.assertRaisesRegex(ValueError, r"row 50000: "):
+                ew.log_base(10, late, threads=threads)
         values, mask = ew.log_base(10, [1.0, 0.0], errors="coerce")
         self.assertEqual(list(mask), [0, 1])
         self.assertTrue(math.isnan(values[1]))
