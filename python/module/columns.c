@@ -17,6 +17,8 @@
 
 typedef struct {
   int is_column;
+  Py_ssize_t length;
+  int repeats; /* a column of one row among longer ones: it broadcasts, as in NumPy */
   /* A buffer of native doubles or int64s is read in place, with its stride;
    * any other is converted into reals or integers. */
   const char *in_place;
@@ -294,7 +296,10 @@ static void find_lanes(elementwise_call *c) {
               : col->reals != NULL    ? (const char *)col->reals
               : col->integers != NULL ? (const char *)col->integers
                                       : (const char *)col->texts;
-    l->stride = col->in_place != NULL ? col->stride : l->kind == 't' ? (Py_ssize_t)sizeof(char *) : 8;
+    l->stride = col->repeats            ? 0
+                : col->in_place != NULL ? col->stride
+                : l->kind == 't'        ? (Py_ssize_t)sizeof(char *)
+                                        : 8;
   }
 }
 
@@ -520,7 +525,8 @@ static int take_inputs(elementwise_call *c, PyObject *const *slots, text_argumen
     const Py_ssize_t n = take_elementwise_input(c->f, k, value, c, &scalar_texts[k]);
     Py_DECREF(value);
     if (n < 0) return 0;
-    if (!c->columns[k].is_column) continue;
+    c->columns[k].length = n;
+    if (!c->columns[k].is_column || n == 1) continue;  // one row repeats over any count
     if (c->rows >= 0 && n != c->rows) {
       PyErr_Format(PyExc_ValueError, "%s(): the columns differ in length (%zd and %zd rows)", c->f->name,
                    c->rows, n);
@@ -528,7 +534,11 @@ static int take_inputs(elementwise_call *c, PyObject *const *slots, text_argumen
     }
     c->rows = n;
   }
-  if (c->rows < 0) c->rows = 1; /* scalars alone: one row */
+  if (c->rows < 0) c->rows = 1; /* scalars and columns of one row alone: one row */
+  for (int k = 0; k < c->f->input_count; ++k) {
+    const column *col = &c->columns[k];
+    c->columns[k].repeats = col->is_column && col->length == 1 && c->rows != 1;
+  }
   return 1;
 }
 
@@ -575,6 +585,10 @@ static int hold_given_output(elementwise_call *c, int j, PyObject *given, result
 /* Every result's buffer, from out= or new arrays, and the mask. */
 static int hold_outputs(elementwise_call *c, PyObject *out, PyObject *array_type, results_held *held) {
   const int outs_given = out != Py_None;
+  /* One output: its buffer, or a tuple of it, as NumPy takes out=. */
+  if (outs_given && c->output_count == 1 && PyTuple_Check(out) && PyTuple_GET_SIZE(out) == 1) {
+    out = PyTuple_GET_ITEM(out, 0);
+  }
   if (outs_given && c->output_count > 1 &&
       (!PyTuple_Check(out) || PyTuple_GET_SIZE(out) != c->output_count)) {
     PyErr_Format(PyExc_TypeError, "%s(): out must be a tuple of %d buffers", c->f->name, c->output_count);
@@ -617,18 +631,20 @@ static int copy_overlapped_inputs(elementwise_call *c) {
     column *col = &c->columns[k];
     if (col->in_place == NULL || c->rows == 0) continue;
     const char *in_low, *in_high;
-    span_of(col->in_place, col->stride, c->rows, 8, &in_low, &in_high);
+    const Py_ssize_t in_stride = col->repeats ? 0 : col->stride;
+    span_of(col->in_place, in_stride, c->rows, 8, &in_low, &in_high);
     int overlaps = 0;
     for (int j = 0; j < c->output_count && !overlaps; ++j) {
       const char *out_low, *out_high;
       span_of(c->outputs[j], c->strides[j], c->rows, c->output_kinds[j] == 'b' ? 1 : 8, &out_low, &out_high);
-      const int same_items = c->outputs[j] == col->in_place && c->strides[j] == col->stride;
+      const int same_items = c->outputs[j] == col->in_place && c->strides[j] == in_stride;
       overlaps = out_low < in_high && in_low < out_high && !same_items;
     }
     if (!overlaps) continue;
-    char *copy = PyMem_Malloc((size_t)c->rows * 8);
+    const Py_ssize_t copied = col->repeats ? 1 : c->rows;
+    char *copy = PyMem_Malloc((size_t)copied * 8);
     if (copy == NULL) return PyErr_NoMemory(), 0;
-    for (Py_ssize_t i = 0; i < c->rows; ++i) memcpy(copy + i * 8, col->in_place + i * col->stride, 8);
+    for (Py_ssize_t i = 0; i < copied; ++i) memcpy(copy + i * 8, col->in_place + i * col->stride, 8);
     if (c->f->inputs[k] == 'd') {
       col->reals = (double *)copy;
     } else {

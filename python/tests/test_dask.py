@@ -60,7 +60,8 @@ class InsideDask(unittest.TestCase):
         example = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "columns_example.py")
         environment = dict(os.environ, PYTHONPATH=os.path.dirname(os.path.dirname(ew.__file__)))
         run = subprocess.run([sys.executable, example], env=environment, capture_output=True, text=True, timeout=120)
-        self.assertEqual(run.stdout, "[  14.   nan 1024.] [0 1 0]\n[1 0 1]\n[1, 0, 1]\n", run.stderr)
+        self.assertEqual(run.stdout, "[  14.   nan 1024.] [False  True False]\n[True, False, True]\n[True, False, True]\n",
+                         run.stderr)
 
 
 if __name__ == "__main__":

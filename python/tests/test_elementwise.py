@@ -185,6 +185,42 @@ class RowsAreTheScalarCalls(unittest.TestCase):
         # The rows are the list as it was when the call began.
         self.assertEqual(list(ew.solve_rectangle_area(values, 2.0)), [2.0, 5.0, 6.0])
 
+    def test_a_column_of_one_row_repeats(self):
+        self.assertEqual(list(ew.solve_hypotenuse([3.0], [4.0, 0.0])), [5.0, 3.0])
+        self.assertEqual(list(ew.gcd([12], [18, 8, 3])), [6, 4, 3])
+        self.assertEqual(list(ew.solve_hypotenuse([3.0], [])), [])
+        into = array.array("d", [0.0, 0.0])
+        self.assertIs(ew.solve_vat([100.0, 50.0], 10.0, out=(into,)), into)  # one output, as a tuple of one
+        self.assertEqual(list(into), [110.0, 55.0])
+
+    @unittest.skipIf(numpy is None, "NumPy is not installed")
+    def test_arrays_give_back_arrays_of_their_shape(self):
+        grid = numpy.arange(6.0).reshape(2, 3)
+        legs = ew.solve_hypotenuse(grid, numpy.array([[4.0], [0.0]]))  # (2, 3) with (2, 1)
+        self.assertIsInstance(legs, numpy.ndarray)
+        self.assertEqual(legs.shape, (2, 3))
+        self.assertEqual(legs.tolist(), [[4.0, nubo.solve_hypotenuse(1.0, 4.0), nubo.solve_hypotenuse(2.0, 4.0)],
+                                         [3.0, 4.0, 5.0]])
+        self.assertEqual(ew.solve_hypotenuse(grid[:, ::2], 4.0).shape, (2, 2))  # any strides
+        primes = ew.is_prime(numpy.arange(6))
+        self.assertEqual(primes.dtype, numpy.bool_)
+        self.assertEqual(primes.tolist(), [False, False, True, True, False, True])
+        values, failed = ew.log_base(10, numpy.array([[10.0, 0.0]]), errors="coerce")
+        self.assertEqual((values.shape, failed.dtype, failed.tolist()), ((1, 2), numpy.bool_, [[False, True]]))
+        into = numpy.zeros((2, 3))
+        self.assertIs(ew.solve_vat(grid, 10.0, out=into), into)
+        self.assertEqual(into[1, 2], nubo.solve_vat(5.0, 10.0))
+
+    @unittest.skipIf(numpy is None, "NumPy is not installed")
+    def test_a_masked_array_keeps_its_mask_and_its_masked_rows_never_fail(self):
+        values = numpy.ma.array([10.0, 0.0, 100.0], mask=[False, True, False])
+        logs = ew.log_base(10, values)
+        self.assertTrue(numpy.ma.isMaskedArray(logs))
+        self.assertEqual(logs.mask.tolist(), [False, True, False])
+        self.assertEqual(logs.compressed().tolist(), [1.0, 2.0])
+        with self.assertRaisesRegex(ValueError, r"log_base\(\): row 1: "):
+            ew.log_base(10, numpy.ma.array([10.0, 0.0, -1.0], mask=[True, False, False]))
+
     @unittest.skipIf(numpy is None, "NumPy is not installed")
     def test_out_overlapping_an_input_reads_the_input_as_it_was(self):
         for threads in (1, 4):
@@ -237,6 +273,12 @@ class RowsAreTheScalarCalls(unittest.TestCase):
         series = pandas.Series([3.0, 5.0])
         self.assertEqual(list(ew.solve_hypotenuse(series, pandas.Series([4.0, 12.0]))), [5.0, 13.0])
         self.assertEqual(list(ew.gcd(pandas.Series([12, 7]), 6)), [6, 1])
+        legs = pandas.Series([3.0, 5.0], index=["a", "b"], name="leg")
+        hypotenuses = ew.solve_hypotenuse(legs, 4.0)
+        self.assertIsInstance(hypotenuses, pandas.Series)
+        self.assertEqual((hypotenuses.index.tolist(), hypotenuses.name), (["a", "b"], "leg"))
+        x, y = ew.solve_cramers_2x2(legs, 1, 3, 1, -1, 1)
+        self.assertEqual((type(x), type(y), x.index.tolist()), (pandas.Series, pandas.Series, ["a", "b"]))
 
 
 if __name__ == "__main__":

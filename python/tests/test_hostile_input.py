@@ -66,13 +66,16 @@ def check_rows(test, name, column, items):
         rows = CALLS[name](getattr(ew, name), column)
     except ALLOWED:
         return
+    rows = list(numpy.ravel(rows)) if numpy is not None and isinstance(rows, numpy.ndarray) else list(rows)
     test.assertEqual(len(rows), len(items))
     for row, item in zip(rows, items):
         try:
             expected = CALLS[name](getattr(nubo, name), item)
         except ALLOWED as error:
             test.fail("%s answered a row whose scalar call raises %r: %r" % (name, error, item))
-        test.assertTrue(same(row, type(row)(expected)), (name, item, row, expected))
+        test.assertTrue(same(row.item() if hasattr(row, "item") else row, type(row.item() if hasattr(row, "item")
+                                                                            else row)(expected)),
+                        (name, item, row, expected))
 
 
 def check_values(test, values):
@@ -132,7 +135,7 @@ if st is not None:
             column.flags.writeable = False
         if draw(st.booleans()) and len(column) > 0:
             column = column.reshape(len(column), 1) if draw(st.booleans()) else column[0]
-        items = list(column) if getattr(column, "ndim", 0) == 1 else [column]
+        items = list(column.reshape(-1)) if getattr(column, "ndim", 0) >= 1 else [column]
         return column, items
 
     SERIES_DTYPES = ["float64", "int64", "Int64", "Float64", "boolean", "string", "category", "object",

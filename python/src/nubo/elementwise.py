@@ -1,24 +1,30 @@
 """Every nubo function over columns of data, at C speed.
 
 Each function takes, for every parameter, a scalar, which repeats, or a
-column: a one-dimensional buffer of numbers (NumPy arrays, array.array,
-memoryview; read in C, with their strides and byte order), a pandas Series
-(through its array), a list or tuple of numbers, or for a text a list, tuple
-or array of str or bytes. Columns must have equal lengths. The rows run in C
-without the GIL, split over `threads` threads (the results are the same for
-any number), and each row gives the bits of the scalar function.
+column: a buffer of numbers (NumPy arrays, array.array, memoryview, ctypes
+arrays; read in C, with their strides and byte order), a pandas Series, a
+list or tuple of numbers, or for a text a list, tuple or array of str or
+bytes. Columns broadcast as NumPy's do: one of one row repeats, and NumPy
+arrays of any shape combine by NumPy's rules. The rows run in C without the
+GIL over `threads` threads, which take them in small chunks as they become
+free (the results are the same for any number), and each row gives the bits
+of the scalar function.
 
-Results come in new array.array objects (NumPy takes them without a copy:
-numpy.asarray(result)): 'd' for reals, 'q' for integers, 'b' for is_prime;
-a function with several outputs gives a tuple of arrays, one per output
-(solve_poly_eq: root1 and root2, NaN where a row has fewer roots). out=
-writes into buffers of the caller's instead, a tuple of them for several
-outputs.
+Results come back as what came in: ndarrays in the broadcast shape for NumPy
+arrays (bool for is_prime and for masks), a Series with the input's index and
+name for a Series (a tuple of them for several outputs), masked arrays for a
+masked input (its masked rows hidden, and never raising), and array.array for
+anything else ('d' for reals, 'q' for integers, 'b' for is_prime). A function
+with several outputs gives a tuple, one per output (solve_poly_eq: root1 and
+root2, NaN where a row has fewer roots). out= writes into buffers of the
+caller's instead, one or a tuple of them, and returns them.
 
-errors='raise' (the default) raises at the first failing row, naming it, as
-the scalar function would for that row. errors='coerce' gives NaN in that
-row's reals and -2**63 in its integers, and returns (results, mask), the mask
-an array('b') with 1 for each failed row, as pandas.to_numeric does.
+errors='raise' (the default) raises at the first failing row, naming it.
+errors='coerce' gives NaN in that row's reals and -2**63 in its integers, and
+returns (results, mask), the mask true for each failed row, as
+pandas.to_numeric does. A row fails where the scalar function raises, and
+also where the answer does not fit the column: gcd of 2**63, which the
+scalar gcd returns as an int, fails its row, since no int64 holds it.
 
 stat_1var, which already summarises a column, has no elementwise form.
 """
@@ -38,6 +44,117 @@ def _result_text(function):
     return "one array per output (%s)" % ", ".join(outputs)
 
 
+def _is_shaped(value):
+    """An ndarray (masked too) or a pandas Series: NumPy gives its shape, the results take it."""
+    return getattr(value, "ndim", 0) > 0 and hasattr(value, "__array__")
+
+
+def _as_ndarrays(results, boolean, coerce):
+    """array.array results as ndarrays over the same memory: bool for a boolean result and for the mask."""
+    import numpy
+    if coerce:
+        values, mask = results
+        return _as_ndarrays(values, boolean, False), numpy.frombuffer(mask, dtype=bool)
+    if isinstance(results, tuple):
+        return tuple(numpy.frombuffer(r) for r in results)
+    return numpy.frombuffer(results, dtype=bool if boolean else results.typecode)
+
+
+def _flat(numpy, value, shape):
+    """The values of an array as one row each, in C order, for the broadcast shape."""
+    if value.shape == shape:
+        return value.reshape(-1)  # a view where the layout allows, else a copy
+    if value.size == 1:
+        return value.reshape(1)  # one row repeats
+    return numpy.broadcast_to(value, shape).reshape(-1)
+
+
+def _row_reason(function, inputs, row):
+    """The scalar call's failure for one row of flat inputs, as the columns give it."""
+    import nubo
+    arguments = [value[row] if getattr(value, "ndim", 0) > 0 and len(value) > 1 else
+                 (value[0] if getattr(value, "ndim", 0) > 0 else value) for value in inputs]
+    try:
+        getattr(nubo, function["name"])(*arguments)
+    except (ValueError, OverflowError) as error:
+        reason = str(error).split("): ", 1)[-1]
+        return type(error)("%s(): row %d: %s" % (function["name"], row, reason))
+    return ValueError("%s(): row %d: no answer" % (function["name"], row))
+
+
+def _shaped_call(call, index, function, args, kwargs):
+    """The call over arrays and Series of any shape: broadcast as NumPy does, flattened for the rows, the
+    results given back in the inputs' shape (and a Series' index and name), masked where an input is."""
+    import numpy
+    names = function["parameters"]
+    kinds = function["inputs"]
+    inputs = list(args) + [kwargs.pop(name) for name in names[len(args):] if name in kwargs]
+    series = None
+    masks = []
+    arrays = {}
+    shapes = []
+    for k, value in enumerate(inputs):
+        if k >= len(kinds) or not _is_shaped(value):
+            continue
+        if series is None and hasattr(value, "index") and hasattr(value, "to_numpy"):
+            series = value
+        if kinds[k] in "tc":  # texts are read as they are; they give their length
+            shapes.append(numpy.shape(value))
+            continue
+        if numpy.ma.isMaskedArray(value):
+            masks.append(numpy.ma.getmaskarray(value))
+            value = numpy.ma.getdata(value)
+        arrays[k] = numpy.asarray(value.to_numpy() if hasattr(value, "to_numpy") else value)
+    shapes += [a.shape for a in arrays.values()] + [m.shape for m in masks]
+    shape = shapes[0] if all(s == shapes[0] for s in shapes) else numpy.broadcast_shapes(*shapes)
+    for k, value in arrays.items():
+        inputs[k] = _flat(numpy, value, shape)
+    out = kwargs.get("out")
+    if out is not None:
+        given = out if isinstance(out, tuple) else (out,)
+        flat_outs = []
+        for o in given:
+            if _is_shaped(o) and numpy.ndim(o) != 1:
+                if not numpy.asarray(o).flags.c_contiguous:
+                    raise ValueError("%s(): out must be C-contiguous to take %r rows" % (function["name"], shape))
+                o = numpy.asarray(o).reshape(-1)
+            flat_outs.append(o)
+        kwargs["out"] = tuple(flat_outs) if isinstance(out, tuple) else flat_outs[0]
+    masked = None
+    if masks:
+        masked = numpy.zeros(shape, dtype=bool)
+        for m in masks:
+            masked |= m
+    coerce = kwargs.get("errors", "raise") == "coerce"
+    if masked is not None:
+        kwargs["errors"] = "coerce"  # masked rows may fail: their results are hidden, never raised
+    results = call(index, *inputs[:len(args)], **dict(zip(names[len(args):], inputs[len(args):])), **kwargs)
+    failed = None
+    if coerce or masked is not None:
+        results, failed = results
+        failed = numpy.frombuffer(failed, dtype=bool).reshape(shape)
+        if masked is not None and not coerce:
+            unmasked_failures = numpy.flatnonzero(failed & ~masked)
+            if unmasked_failures.size:
+                raise _row_reason(function, inputs, int(unmasked_failures[0]))
+    if out is not None:
+        results = out
+    else:
+        results = _as_ndarrays(results, function["result"] == "boolean", False)
+        results = tuple(r.reshape(shape) for r in results) if isinstance(results, tuple) else results.reshape(shape)
+    if masked is not None:
+        hide = lambda r: numpy.ma.array(r, mask=masked | failed)
+        results = tuple(hide(r) for r in results) if isinstance(results, tuple) else hide(results)
+    elif series is not None and len(shape) == 1 and out is None:
+        import pandas
+        name = series.name
+        label = lambda r: pandas.Series(r, index=series.index, name=name)
+        results = tuple(label(r) for r in results) if isinstance(results, tuple) else label(results)
+        if failed is not None:
+            failed = pandas.Series(failed, index=series.index, name=name)
+    return (results, failed) if coerce else results
+
+
 def _make(index, function):
     parameters = [inspect.Parameter(name, inspect.Parameter.POSITIONAL_OR_KEYWORD) for name in function["parameters"]]
     if function["default_variable"]:
@@ -51,16 +168,33 @@ def _make(index, function):
     signature = inspect.Signature(parameters + options)
     call = _nubo._elementwise
 
-    # The module binds the arguments in C, as this signature shows them.
+    boolean = function["result"] == "boolean"
+
+    # The module binds the arguments in C, as this signature shows them. A
+    # one-dimensional ndarray is read in place, and its results come back as
+    # ndarrays; any other shape, a masked array or a Series goes through
+    # NumPy for its shape, mask, index and name.
     def elementwise(*args, **kwargs):
-        return call(index, *args, **kwargs)
+        vectors = False
+        for value in (args + tuple(kwargs.values())) if kwargs else args:
+            if getattr(value, "ndim", 0):
+                if type(value).__name__ == "ndarray" and value.ndim == 1:
+                    vectors = True
+                elif hasattr(value, "__array__"):
+                    return _shaped_call(call, index, function, args, kwargs)
+        results = call(index, *args, **kwargs)
+        if not vectors or kwargs.get("out") is not None:
+            return results
+        return _as_ndarrays(results, boolean, kwargs.get("errors") == "coerce")
 
     elementwise.__name__ = elementwise.__qualname__ = function["name"]
     elementwise.__module__ = __name__
     elementwise.__signature__ = signature
+    fits = (" A row whose answer is 2**63, which no int64 holds, fails too, where nubo.%s returns it."
+            % function["name"] if function["failure"] == "wide" else "")
     elementwise.__doc__ = ("%s Row by row: each argument a scalar or a column.\n\nReturns %s. Raises where the "
-                           "scalar nubo.%s would, at the first failing row, unless errors='coerce'."
-                           % (function["doc"], _result_text(function), function["name"]))
+                           "scalar nubo.%s would, at the first failing row, unless errors='coerce'.%s"
+                           % (function["doc"], _result_text(function), function["name"], fits))
     return elementwise
 
 
