@@ -103,6 +103,21 @@ def column_rows():
     row("elementwise gcd, 10^6 int64 pairs", "ew.gcd(a, b)", "numpy.gcd(a, b)", namespace, 3, "<= 1.2")
     row("elementwise solve_hypotenuse, 10^6 pairs", "ew.solve_hypotenuse(x, y)", "numpy.hypot(x, y)", namespace, 3,
         "<= 1.2")
+    # A 2-D array is its values in C order; a nullable column reads its values and its NA without a
+    # Python call a row.
+    namespace.update(grid=namespace["x"].reshape(1000, 1000))
+    row("elementwise solve_hypotenuse, (1000, 1000)", "ew.solve_hypotenuse(grid, 4.0)",
+        "ew.solve_hypotenuse(x, 4.0)  # 1-D", namespace, 3, "<= 1.1")
+    try:
+        import pandas
+    except ImportError:
+        pandas = None
+    if pandas is not None:
+        nullable = pandas.Series(namespace["a"], dtype="Int64")
+        nullable[generate.random(count) < 0.01] = pandas.NA
+        namespace.update(pandas=pandas, nullable=nullable, plain=pandas.Series(namespace["a"]))
+        row("elementwise gcd, Int64 Series, 1% NA", "ew.gcd(nullable, 6, errors='coerce')", "ew.gcd(plain, 6)",
+            namespace, 3, "<= 2")
     # The cost of one call: the binding of its arguments, in C, and its set-up.
     namespace.update(x10=namespace["x"][:10], x300=namespace["x"][:300])
     row("elementwise solve_hypotenuse, 10 rows", "ew.solve_hypotenuse(x10, 4.0)", "numpy.hypot(x300, 4.0)",

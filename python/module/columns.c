@@ -23,11 +23,12 @@ typedef struct {
    * any other is converted into reals or integers. */
   const char *in_place;
   Py_ssize_t stride;
-  Py_buffer view;     /* held while in_place is read */
-  double *reals;      /* a column of reals, contiguous (PyMem_Free) */
-  int64_t *integers;  /* a column of integers, contiguous (PyMem_Free) */
-  const char **texts; /* a column of texts (PyMem_Free); `holder` keeps them */
-  PyObject *holder;   /* our own tuple of a list's items */
+  Py_buffer view;       /* held while in_place is read */
+  double *reals;        /* a column of reals, contiguous (PyMem_Free) */
+  int64_t *integers;    /* a column of integers, contiguous (PyMem_Free) */
+  const char **texts;   /* a column of texts (PyMem_Free); `holder` keeps them */
+  PyObject *holder;     /* our own tuple of a list's items */
+  signed char *missing; /* with errors='coerce', 1 for each row that could not be read (PyMem_Free) */
 } column;
 
 /* Where row i of a column's values lies: base + i * stride. */
@@ -53,6 +54,11 @@ typedef struct {
   char output_kinds[NUBO_MOST_OUTPUTS + 1]; /* 'd' double, 'q' int64, 'b' bool */
   int output_count;
   signed char *mask;
+  /* rows that fail before they run: a column's unreadable rows, and the
+   * caller's missing values (_missing=, from a nullable column) */
+  int has_missing;
+  Py_buffer missing_view;
+  const char *missing_rows;
   /* the threads' work: chunks of rows handed out in order as threads
    * become free, up to the first failed row any thread has found */
   Py_ssize_t chunk;
@@ -74,7 +80,9 @@ static void release_columns(elementwise_call *c) {
     PyMem_Free(c->columns[k].integers);
     PyMem_Free((void *)c->columns[k].texts);
     Py_CLEAR(c->columns[k].holder);
+    PyMem_Free(c->columns[k].missing);
   }
+  if (c->missing_view.obj != NULL) PyBuffer_Release(&c->missing_view);
 }
 
 /* A pandas Series (or anything with to_numpy) as its array; a new reference. */
@@ -94,7 +102,7 @@ static PyObject *as_array(PyObject *value) {
 /* The count integers of a buffer of integers as int64s, into copy; -1 when
  * each lies in [low, high], else the first row that does not. */
 static int gather_integers(const Py_buffer *view, buffer_format format, Py_ssize_t count, int64_t *copy,
-                           int64_t low, int64_t high) {
+                           int64_t low, int64_t high, signed char *missing) {
   const char *item = (const char *)view->buf;
   const Py_ssize_t stride = buffer_stride(view), size = view->itemsize;
   if (!format.swapped && format.kind == 'i' && size == 8) {
@@ -106,8 +114,11 @@ static int gather_integers(const Py_buffer *view, buffer_format format, Py_ssize
       if (size == 8 && format.kind == 'u') {
         uint64_t v;
         memcpy(&v, b, 8); /* the bytes in this machine's order */
-        if (v > (uint64_t)INT64_MAX) return (int)i;
-        copy[i] = (int64_t)v;
+        copy[i] = v > (uint64_t)INT64_MAX ? high : (int64_t)v;
+        if (v > (uint64_t)INT64_MAX) {
+          if (missing == NULL) return (int)i;
+          missing[i] = 1;
+        }
       } else if (size == 8) {
         memcpy(&copy[i], b, 8);
       } else {
@@ -116,14 +127,26 @@ static int gather_integers(const Py_buffer *view, buffer_format format, Py_ssize
     }
   }
   for (Py_ssize_t i = 0; i < count; ++i) {
-    if (copy[i] < low || copy[i] > high) return (int)i;
+    if (copy[i] < low || copy[i] > high) {
+      if (missing == NULL) return (int)i;
+      missing[i] = 1; /* with errors='coerce': the row fails */
+    }
   }
   return -1;
 }
 
 /* The numbers of a one-dimensional buffer: doubles, or for integer kinds
  * int64s (a float buffer is refused there, as math.gcd refuses floats). */
-static Py_ssize_t take_numeric_column(const nubo_function *f, int k, PyObject *data, column *col) {
+/* Marks row i of a column of n rows as one that could not be read. */
+static int mark_missing(column *col, Py_ssize_t n, Py_ssize_t i) {
+  if (col->missing == NULL) col->missing = PyMem_Calloc((size_t)(n > 0 ? n : 1), 1);
+  if (col->missing == NULL) return PyErr_NoMemory(), 0;
+  col->missing[i] = 1;
+  return 1;
+}
+
+static Py_ssize_t take_numeric_column(const nubo_function *f, int k, PyObject *data, column *col,
+                                      int coerce) {
   /* Bytes are no numbers here, as they are none to NumPy. */
   if (PyBytes_Check(data) || PyByteArray_Check(data)) {
     raise_wrong_type(f, k, "a number or a column of numbers", data);
@@ -173,8 +196,13 @@ static Py_ssize_t take_numeric_column(const nubo_function *f, int k, PyObject *d
     PyErr_NoMemory();
     return -1;
   }
+  if (coerce && (col->missing = PyMem_Calloc((size_t)(n > 0 ? n : 1), 1)) == NULL) {
+    PyBuffer_Release(&view);
+    PyErr_NoMemory();
+    return -1;
+  }
   const int fits = gather_integers(&view, format, n, col->integers, f->inputs[k] == 'i' ? INT_MIN : INT64_MIN,
-                                   f->inputs[k] == 'i' ? INT_MAX : INT64_MAX);
+                                   f->inputs[k] == 'i' ? INT_MAX : INT64_MAX, col->missing);
   PyBuffer_Release(&view);
   if (fits >= 0) {
     PyErr_Format(PyExc_OverflowError, "%s() argument '%s': row %d does not fit in a %d-bit signed integer",
@@ -185,7 +213,7 @@ static Py_ssize_t take_numeric_column(const nubo_function *f, int k, PyObject *d
 }
 
 /* A column of texts: each item a str (as UTF-8) or bytes, without a NUL. */
-static Py_ssize_t take_text_column(const nubo_function *f, int k, PyObject *data, column *col) {
+static Py_ssize_t take_text_column(const nubo_function *f, int k, PyObject *data, column *col, int coerce) {
   col->holder = PySequence_Tuple(data); /* our own: nobody can change it under us */
   if (col->holder == NULL) return -1;
   const Py_ssize_t n = PyTuple_GET_SIZE(col->holder);
@@ -204,12 +232,17 @@ static Py_ssize_t take_text_column(const nubo_function *f, int k, PyObject *data
     } else if (PyBytes_Check(item)) {
       bytes = PyBytes_AS_STRING(item);
       length = PyBytes_GET_SIZE(item);
-    } else {
+    }
+    /* None, NaN, pd.NA and any other that is no text: a missing value. */
+    const int missing = bytes == NULL || memchr(bytes, '\0', (size_t)length) != NULL;
+    if (missing && coerce) {
+      if (!mark_missing(col, n, i)) return -1;
+      bytes = "";
+    } else if (bytes == NULL) {
       PyErr_Format(PyExc_TypeError, "%s() argument '%s': row %zd must be str or bytes, not %.200s", f->name,
                    f->parameters[k], i, Py_TYPE(item)->tp_name);
       return -1;
-    }
-    if (memchr(bytes, '\0', (size_t)length) != NULL) {
+    } else if (missing) {
       PyErr_Format(PyExc_ValueError, "%s() argument '%s': row %zd holds a NUL byte", f->name,
                    f->parameters[k], i);
       return -1;
@@ -238,6 +271,75 @@ static int is_column_argument(const nubo_function *f, int k, PyObject *value) {
   return dimensions != 0;
 }
 
+/* Row i of a column of n rows whose item could not be converted (the error
+ * is set): with errors='coerce' the row fails, as the function's own
+ * failures do; else the error stands, naming the row. True where the call
+ * goes on. */
+static int unreadable_row(const elementwise_call *c, column *col, Py_ssize_t n, Py_ssize_t i) {
+  const int conversion = PyErr_ExceptionMatches(PyExc_TypeError) ||
+                         PyErr_ExceptionMatches(PyExc_ValueError) ||
+                         PyErr_ExceptionMatches(PyExc_OverflowError);
+  if (conversion && c->coerce) {
+    PyErr_Clear();
+    return mark_missing(col, n, i);
+  }
+  if (conversion) {
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    PyErr_Format(type, "%S (row %zd)", value, i);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+  }
+  return 0;
+}
+
+/* A one-dimensional buffer of Python objects (a NumPy object array). */
+static int is_object_buffer(PyObject *value) {
+  Py_buffer view;
+  if (!PyObject_CheckBuffer(value) || PyObject_GetBuffer(value, &view, PyBUF_RECORDS_RO) != 0) {
+    PyErr_Clear();
+    return 0;
+  }
+  const int objects = view.ndim == 1 && read_buffer_format(view.format).kind == 'O';
+  PyBuffer_Release(&view);
+  return objects;
+}
+
+/* A column of Python numbers, a list, a tuple or a buffer of objects:
+ * through an array of doubles or int64s of its values, read from a tuple of
+ * our own, since an item's __float__ or __index__ (or another thread) may
+ * change the list. */
+static Py_ssize_t take_sequence_column(elementwise_call *c, int k, PyObject *value, column *col) {
+  const nubo_function *f = c->f;
+  col->holder = PySequence_Tuple(value);
+  if (col->holder == NULL) return -1;
+  const Py_ssize_t n = PyTuple_GET_SIZE(col->holder);
+  if (f->inputs[k] == 'd') {
+    col->reals = PyMem_New(double, (size_t)(n > 0 ? n : 1));
+    if (col->reals == NULL) return PyErr_NoMemory(), -1;
+    for (Py_ssize_t i = 0; i < n; ++i) {
+      if (!to_real(f, k, PyTuple_GET_ITEM(col->holder, i), &col->reals[i]) && !unreadable_row(c, col, n, i)) {
+        return -1;
+      }
+    }
+    return n;
+  }
+  col->integers = PyMem_New(int64_t, (size_t)(n > 0 ? n : 1));
+  if (col->integers == NULL) return PyErr_NoMemory(), -1;
+  const int64_t low = f->inputs[k] == 'i' ? INT_MIN : INT64_MIN,
+                high = f->inputs[k] == 'i' ? INT_MAX : INT64_MAX;
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    PyObject *item = PyTuple_GET_ITEM(col->holder, i);
+    if (!to_integer(f, k, item, low, high, f->inputs[k] == 'i' ? 32 : 64, &col->integers[i]) &&
+        !unreadable_row(c, col, n, i)) {
+      return -1;
+    }
+  }
+  return n;
+}
+
 /* Input k: a scalar into c->scalars, or a column; its length, or 1 for a
  * scalar, or -1 on an error. */
 static Py_ssize_t take_elementwise_input(const nubo_function *f, int k, PyObject *value, elementwise_call *c,
@@ -253,33 +355,11 @@ static Py_ssize_t take_elementwise_input(const nubo_function *f, int k, PyObject
   }
   column *col = &c->columns[k];
   col->is_column = 1;
-  if (f->inputs[k] == 't') return take_text_column(f, k, value, col);
-  if (PyList_Check(value) || PyTuple_Check(value)) {
-    /* A list of numbers: through an array of doubles or int64s of its values,
-     * read from a tuple of our own, since an item's __float__ or __index__
-     * (or another thread) may change the list. */
-    col->holder = PySequence_Tuple(value);
-    if (col->holder == NULL) return -1;
-    const Py_ssize_t n = PyTuple_GET_SIZE(col->holder);
-    if (f->inputs[k] == 'd') {
-      col->reals = PyMem_New(double, (size_t)(n > 0 ? n : 1));
-      if (col->reals == NULL) return PyErr_NoMemory(), -1;
-      for (Py_ssize_t i = 0; i < n; ++i) {
-        if (!to_real(f, k, PyTuple_GET_ITEM(col->holder, i), &col->reals[i])) return -1;
-      }
-    } else {
-      col->integers = PyMem_New(int64_t, (size_t)(n > 0 ? n : 1));
-      if (col->integers == NULL) return PyErr_NoMemory(), -1;
-      const int64_t low = f->inputs[k] == 'i' ? INT_MIN : INT64_MIN,
-                    high = f->inputs[k] == 'i' ? INT_MAX : INT64_MAX;
-      for (Py_ssize_t i = 0; i < n; ++i) {
-        PyObject *item = PyTuple_GET_ITEM(col->holder, i);
-        if (!to_integer(f, k, item, low, high, f->inputs[k] == 'i' ? 32 : 64, &col->integers[i])) return -1;
-      }
-    }
-    return n;
+  if (f->inputs[k] == 't') return take_text_column(f, k, value, col, c->coerce);
+  if (PyList_Check(value) || PyTuple_Check(value) || is_object_buffer(value)) {
+    return take_sequence_column(c, k, value, col);
   }
-  return take_numeric_column(f, k, value, col);
+  return take_numeric_column(f, k, value, col, c->coerce);
 }
 
 /* The lanes of the columns, once they are all taken. */
@@ -341,6 +421,29 @@ static void store_row(elementwise_call *c, Py_ssize_t i, const nubo_results *r, 
   }
 }
 
+/* The caller's missing values, one byte a row (a nullable column's NA). */
+static int take_missing_rows(elementwise_call *c, PyObject *missing) {
+  if (missing == NULL || missing == Py_None) return 1;
+  if (PyObject_GetBuffer(missing, &c->missing_view, PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) != 0) return 0;
+  if (c->missing_view.itemsize != 1 || c->missing_view.len != c->rows) {
+    PyErr_Format(PyExc_ValueError, "%s(): _missing must be %zd bytes, one a row", c->f->name, c->rows);
+    return 0;
+  }
+  c->missing_rows = (const char *)c->missing_view.buf;
+  c->has_missing = 1;
+  return 1;
+}
+
+/* Whether row i fails before it runs. */
+static int row_is_missing(const elementwise_call *c, Py_ssize_t i) {
+  if (c->missing_rows != NULL && c->missing_rows[i]) return 1;
+  for (int k = 0; k < c->f->input_count; ++k) {
+    const column *col = &c->columns[k];
+    if (col->missing != NULL && col->missing[col->repeats ? 0 : i]) return 1;
+  }
+  return 0;
+}
+
 /* A failed row: NaN in every real, INT64_MIN in every integer, and its mask. */
 static void coerce_row(elementwise_call *c, Py_ssize_t i) {
   for (int j = 0; j < c->output_count; ++j) store(c, j, i, (double)NAN, INT64_MIN);
@@ -362,7 +465,8 @@ typedef double (*real_function_6)(double, double, double, double, double, double
 
 static Py_ssize_t run_real_rows(elementwise_call *c, Py_ssize_t begin, Py_ssize_t end) {
   const nubo_function *f = c->f;
-  if (f->result != NUBO_RESULT_REAL || f->failure != NUBO_FAILS_NEVER || c->mask != NULL) return begin;
+  if (f->result != NUBO_RESULT_REAL || f->failure != NUBO_FAILS_NEVER || c->mask != NULL || c->has_missing)
+    return begin;
   if (strspn(f->c_parameters, "d") != strlen(f->c_parameters) || f->input_count > 6) return begin;
   /* Each argument as a base and a stride: a scalar's stride is 0. */
   const char *base[6];
@@ -408,10 +512,15 @@ static Py_ssize_t run_rows(elementwise_call *c, Py_ssize_t begin, Py_ssize_t end
   const Py_ssize_t judged_from = run_real_rows(c, begin, end);
   nubo_arguments in = c->scalars;
   for (Py_ssize_t i = judged_from; i < end; ++i) {
-    row_arguments(c, i, &in);
     nubo_results r;
-    nubo_call(c->f, &in, &r);
-    nubo_judge(c->f, &in, &r, c->lenient, verdict);
+    if (c->has_missing && row_is_missing(c, i)) {
+      verdict->kind = NUBO_FAILED;
+      verdict->reason = "a missing or unreadable value";
+    } else {
+      row_arguments(c, i, &in);
+      nubo_call(c->f, &in, &r);
+      nubo_judge(c->f, &in, &r, c->lenient, verdict);
+    }
     /* 2^63 fits no int64: a failure here, as OverflowError in the scalar call's stead. */
     const int failed = verdict->kind == NUBO_FAILED || verdict->kind == NUBO_OUT_OF_RANGE ||
                        verdict->kind == NUBO_ANSWER_IS_2_63;
@@ -538,6 +647,7 @@ static int take_inputs(elementwise_call *c, PyObject *const *slots, text_argumen
   for (int k = 0; k < c->f->input_count; ++k) {
     const column *col = &c->columns[k];
     c->columns[k].repeats = col->is_column && col->length == 1 && c->rows != 1;
+    c->has_missing = c->has_missing || col->missing != NULL;
   }
   return 1;
 }
@@ -682,6 +792,7 @@ static PyObject *raise_failed_row(const nubo_function *f, Py_ssize_t row, const 
 /* The options every elementwise form takes by keyword, after its inputs. */
 typedef struct {
   PyObject *out, *errors, *threads, *lenient; /* NULL where not given */
+  PyObject *missing;                          /* _missing=, from nubo.elementwise itself */
 } elementwise_options;
 
 /* Whether keyword `name` is an option of f's elementwise form; where it is,
@@ -694,6 +805,8 @@ static int option_slot(const nubo_function *f, PyObject *name, elementwise_optio
     *slot = &options->errors;
   else if (PyUnicode_CompareWithASCIIString(name, "threads") == 0)
     *slot = &options->threads;
+  else if (PyUnicode_CompareWithASCIIString(name, "_missing") == 0)
+    *slot = &options->missing;
   else if (f->takes_lenient && PyUnicode_CompareWithASCIIString(name, "lenient") == 0)
     *slot = &options->lenient;
   else
@@ -774,7 +887,7 @@ PyObject *py_elementwise(PyObject *module, PyObject *const *args, Py_ssize_t nar
     return PyErr_Format(PyExc_ValueError, "no function %ld", index);
   const nubo_function *f = &nubo_functions[index];
   PyObject *slots[NUBO_MOST_INPUTS];
-  elementwise_options options = {NULL, NULL, NULL, NULL};
+  elementwise_options options = {NULL, NULL, NULL, NULL, NULL};
   int coerce, threads, lenient;
   if (!bind_elementwise(f, args + 1, nargs - 1, kwnames, slots, &options) ||
       !read_options(&options, &coerce, &threads, &lenient)) {
@@ -793,8 +906,8 @@ PyObject *py_elementwise(PyObject *module, PyObject *const *args, Py_ssize_t nar
   memset(&held, 0, sizeof held);
   PyObject *result = NULL;
   choose_output_kinds(&c);
-  if (take_inputs(&c, slots, scalar_texts) && hold_outputs(&c, out, state_of(module)->array_type, &held) &&
-      copy_overlapped_inputs(&c)) {
+  if (take_inputs(&c, slots, scalar_texts) && take_missing_rows(&c, options.missing) &&
+      hold_outputs(&c, out, state_of(module)->array_type, &held) && copy_overlapped_inputs(&c)) {
     find_lanes(&c);
     nubo_verdict verdict;
     Py_ssize_t failed;

@@ -134,6 +134,39 @@ class RowsAreTheScalarCalls(unittest.TestCase):
         with self.assertRaises(ValueError):
             ew.gcd(1, 2, threads=0)
 
+    def test_missing_and_unreadable_values_fail_their_rows(self):
+        values, failed = ew.eval_expr(["1+1", None, math.nan, "(2", b"2*3"], errors="coerce")
+        self.assertEqual(list(failed), [0, 1, 1, 1, 0])
+        self.assertEqual((values[0], values[4]), (2.0, 6.0))
+        values, failed = ew.solve_vat([1.0, None, "3", 2**2000], 10.0, errors="coerce")
+        self.assertEqual(list(failed), [0, 1, 1, 1])
+        integers, failed = ew.gcd([12, None, 2**70], 6, errors="coerce")
+        self.assertEqual((list(integers), list(failed)), ([6, -2**63, -2**63], [0, 1, 1]))
+        with self.assertRaisesRegex(TypeError, r"\(row 1\)"):
+            ew.solve_vat([1.0, None], 10.0)
+        with self.assertRaisesRegex(TypeError, r"row 1 must be str or bytes"):
+            ew.eval_expr(["1", None])
+
+    @unittest.skipIf(pandas is None, "pandas is not installed")
+    def test_nullable_columns_give_nullable_results(self):
+        numbers = pandas.Series([12, None, 7], dtype="Int64", name="n")
+        gcds, failed = ew.gcd(numbers, 6, errors="coerce")
+        self.assertEqual(str(gcds.dtype), "Int64")
+        self.assertEqual((gcds.tolist(), failed.tolist()), ([6, pandas.NA, 1], [False, True, False]))
+        self.assertEqual(str(ew.is_prime(numbers, errors="coerce")[0].dtype), "boolean")
+        self.assertEqual(str(ew.solve_vat(pandas.Series([1.5, None], dtype="Float64"), 10.0,
+                                          errors="coerce")[0].dtype), "Float64")
+        texts, failed = ew.eval_expr(pandas.Series(["1+1", None], dtype="string"), errors="coerce")
+        self.assertEqual(failed.tolist(), [False, True])
+        with self.assertRaisesRegex(ValueError, r"gcd\(\): row 1: a missing or unreadable value"):
+            ew.gcd(numbers, 6)
+        self.assertEqual(ew.gcd(pandas.Series([12, 8], dtype="Int64"), 6).tolist(), [6, 2])
+        objects = numpy.array([12, 7.0, None], dtype=object)  # read item by item
+        self.assertEqual(list(ew.gcd(numpy.array([12, 7], dtype=object), 6)), [6, 1])
+        self.assertEqual(ew.solve_vat(objects, 10.0, errors="coerce")[1].tolist(), [False, False, True])
+        factorials, failed = ew.factorial(numpy.array([5, 2**40]), errors="coerce")  # beyond an int: the row fails
+        self.assertEqual((factorials[0], failed.tolist()), (120.0, [False, True]))
+
     def test_scalars_repeat_and_columns_must_match(self):
         self.assertEqual(list(ew.solve_rectangle_area([1.0, 2.0, 3.0], 2.0)), [2.0, 4.0, 6.0])
         self.assertEqual(list(ew.gcd(12, 18)), [6])

@@ -60,6 +60,32 @@ def _as_ndarrays(results, boolean, coerce):
     return numpy.frombuffer(results, dtype=bool if boolean else results.typecode)
 
 
+def _is_nullable(value):
+    """A pandas Series of a nullable dtype: Int64, Float64, boolean, string."""
+    dtype = getattr(value, "dtype", None)
+    return hasattr(value, "isna") and type(dtype).__module__.startswith("pandas") and hasattr(value, "to_numpy")
+
+
+def _nullable_values(numpy, series, kind):
+    """A nullable Series' values in a NumPy dtype, without a Python call a row; its NA filled, as those rows
+    fail before they run."""
+    if kind == "t":
+        return series.to_numpy(dtype=object, na_value=None)
+    numpy_dtype = getattr(series.dtype, "numpy_dtype", None)
+    if numpy_dtype is None:
+        return series.to_numpy(dtype=object, na_value=None)
+    return series.to_numpy(dtype=numpy_dtype, na_value=numpy.nan if numpy_dtype.kind == "f" else 0)
+
+
+def _nullable_result(pandas, values, failed):
+    """A result for a nullable column: Int64, boolean or Float64 over the same values, NA where the row
+    failed."""
+    import numpy
+    mask = failed.copy() if failed is not None else numpy.zeros(len(values), dtype=bool)
+    make = {"i": pandas.arrays.IntegerArray, "b": pandas.arrays.BooleanArray, "f": pandas.arrays.FloatingArray}
+    return make[values.dtype.kind](values, mask)
+
+
 def _flat(numpy, value, shape):
     """The values of an array as one row each, in C order, for the broadcast shape."""
     if value.shape == shape:
@@ -90,7 +116,7 @@ def _shaped_call(call, index, function, args, kwargs):
     kinds = function["inputs"]
     inputs = list(args) + [kwargs.pop(name) for name in names[len(args):] if name in kwargs]
     series = None
-    masks = []
+    masks, missing, nullable = [], [], False
     arrays = {}
     shapes = []
     for k, value in enumerate(inputs):
@@ -98,14 +124,20 @@ def _shaped_call(call, index, function, args, kwargs):
             continue
         if series is None and hasattr(value, "index") and hasattr(value, "to_numpy"):
             series = value
+        if _is_nullable(value):
+            # pandas' nullable columns: their values, and their NA as missing rows.
+            missing.append(value.isna().to_numpy())
+            nullable = True
+            value = _nullable_values(numpy, value, kinds[k])
         if kinds[k] in "tc":  # texts are read as they are; they give their length
             shapes.append(numpy.shape(value))
+            inputs[k] = value
             continue
         if numpy.ma.isMaskedArray(value):
             masks.append(numpy.ma.getmaskarray(value))
             value = numpy.ma.getdata(value)
         arrays[k] = numpy.asarray(value.to_numpy() if hasattr(value, "to_numpy") else value)
-    shapes += [a.shape for a in arrays.values()] + [m.shape for m in masks]
+    shapes += [a.shape for a in arrays.values()] + [m.shape for m in masks] + [m.shape for m in missing]
     shape = shapes[0] if all(s == shapes[0] for s in shapes) else numpy.broadcast_shapes(*shapes)
     for k, value in arrays.items():
         inputs[k] = _flat(numpy, value, shape)
@@ -125,6 +157,11 @@ def _shaped_call(call, index, function, args, kwargs):
         masked = numpy.zeros(shape, dtype=bool)
         for m in masks:
             masked |= m
+    if missing:
+        rows = numpy.zeros(shape, dtype=bool)
+        for m in missing:
+            rows |= m
+        kwargs["_missing"] = rows.reshape(-1).view(numpy.int8)
     coerce = kwargs.get("errors", "raise") == "coerce"
     if masked is not None:
         kwargs["errors"] = "coerce"  # masked rows may fail: their results are hidden, never raised
@@ -148,7 +185,10 @@ def _shaped_call(call, index, function, args, kwargs):
     elif series is not None and len(shape) == 1 and out is None:
         import pandas
         name = series.name
-        label = lambda r: pandas.Series(r, index=series.index, name=name)
+        if nullable:
+            label = lambda r: pandas.Series(_nullable_result(pandas, r, failed), index=series.index, name=name)
+        else:
+            label = lambda r: pandas.Series(r, index=series.index, name=name)
         results = tuple(label(r) for r in results) if isinstance(results, tuple) else label(results)
         if failed is not None:
             failed = pandas.Series(failed, index=series.index, name=name)
