@@ -121,7 +121,7 @@ def column_rows():
     # The cost of one call: the binding of its arguments, in C, and its set-up.
     namespace.update(x10=namespace["x"][:10], x300=namespace["x"][:300])
     row("elementwise solve_hypotenuse, 10 rows", "ew.solve_hypotenuse(x10, 4.0)", "numpy.hypot(x300, 4.0)",
-        namespace, 100000, "<= 1 (at most 2 us)")
+        namespace, 100000, "at most 2 us a call")
     bench_dir = os.environ.get("NUBO_BENCH_DIR")
     if bench_dir:
         import subprocess

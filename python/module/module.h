@@ -53,14 +53,15 @@ int raise_wrong_type(const nubo_function *f, int k, const char *expected, PyObje
 /* Input k of f as a real, by __float__ or __index__ (see to_real). */
 int real_slowly(const nubo_function *f, int k, PyObject *value, double *out);
 
-/* Input k of f as a real: a float or an int at once, anything else as
- * float() takes it. */
+/* Input k of f as a real, as math reads one (PyFloat_AsDouble): a float or
+ * an int at once, anything else (an int subclass with a __float__ of its own
+ * included) through its __float__ or __index__. */
 static inline int to_real(const nubo_function *f, int k, PyObject *value, double *out) {
   if (PyFloat_Check(value)) {
     *out = PyFloat_AS_DOUBLE(value);
     return 1;
   }
-  if (PyLong_Check(value)) {
+  if (PyLong_CheckExact(value)) {
     *out = PyLong_AsDouble(value);
     return !(*out == -1.0 && PyErr_Occurred());
   }

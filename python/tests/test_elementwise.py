@@ -245,6 +245,12 @@ class RowsAreTheScalarCalls(unittest.TestCase):
         self.assertEqual(into[1, 2], nubo.solve_vat(5.0, 10.0))
 
     @unittest.skipIf(numpy is None, "NumPy is not installed")
+    def test_half_and_long_double_columns_are_read_as_doubles(self):
+        for dtype in (numpy.float16, numpy.longdouble):
+            legs = numpy.array([3.0, 5.0], dtype=dtype)
+            self.assertEqual(ew.solve_hypotenuse(legs, 4.0).tolist(), [5.0, nubo.solve_hypotenuse(5.0, 4.0)])
+
+    @unittest.skipIf(numpy is None, "NumPy is not installed")
     def test_a_masked_array_keeps_its_mask_and_its_masked_rows_never_fail(self):
         values = numpy.ma.array([10.0, 0.0, 100.0], mask=[False, True, False])
         logs = ew.log_base(10, values)

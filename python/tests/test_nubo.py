@@ -164,6 +164,15 @@ class Solvers(unittest.TestCase):
         self.assertTrue(math.isnan(nubo.solve_fractional_linear(math.nan, 4, 1, 5)))
         self.assertTrue(math.isnan(nubo.log_base(math.nan, 8)))
 
+    def test_reals_are_read_as_math_reads_them(self):
+        class Halved(int):
+            def __float__(self):
+                return 2.5
+
+        # An int subclass with a __float__ of its own: through it, as math.sqrt takes it.
+        self.assertEqual(nubo.solve_vat(Halved(3), 0), 2.5)
+        self.assertEqual(nubo.solve_vat(True, 0), 1.0)
+
     def test_ohms_law_raises_where_nothing_can_be_stored(self):
         self.assertEqual(nubo.solve_ohms_law(0, 99, 2, 5), 10.0)
         self.assertEqual(nubo.solve_ohms_law(1, 12, 0, 4), 3.0)

@@ -44,6 +44,11 @@ def _result_text(function):
     return "one array per output (%s)" % ", ".join(outputs)
 
 
+# The NumPy types the module reads from a buffer as they are; any other
+# (float16, longdouble) is taken as float64 first, as np.hypot takes float16.
+_IN_PLACE = "dfbhilqnBHILQN?O"
+
+
 def _is_shaped(value):
     """An ndarray (masked too) or a pandas Series: NumPy gives its shape, the results take it."""
     return getattr(value, "ndim", 0) > 0 and hasattr(value, "__array__")
@@ -136,7 +141,10 @@ def _shaped_call(call, index, function, args, kwargs):
         if numpy.ma.isMaskedArray(value):
             masks.append(numpy.ma.getmaskarray(value))
             value = numpy.ma.getdata(value)
-        arrays[k] = numpy.asarray(value.to_numpy() if hasattr(value, "to_numpy") else value)
+        value = numpy.asarray(value.to_numpy() if hasattr(value, "to_numpy") else value)
+        if value.dtype.kind == "f" and value.dtype.char not in _IN_PLACE:
+            value = value.astype(numpy.float64)
+        arrays[k] = value
     shapes += [a.shape for a in arrays.values()] + [m.shape for m in masks] + [m.shape for m in missing]
     shape = shapes[0] if all(s == shapes[0] for s in shapes) else numpy.broadcast_shapes(*shapes)
     for k, value in arrays.items():
@@ -218,7 +226,7 @@ def _make(index, function):
         vectors = False
         for value in (args + tuple(kwargs.values())) if kwargs else args:
             if getattr(value, "ndim", 0):
-                if type(value).__name__ == "ndarray" and value.ndim == 1:
+                if type(value).__name__ == "ndarray" and value.ndim == 1 and value.dtype.char in _IN_PLACE:
                     vectors = True
                 elif hasattr(value, "__array__"):
                     return _shaped_call(call, index, function, args, kwargs)
