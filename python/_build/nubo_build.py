@@ -59,14 +59,15 @@ def _wheel_tag():
     return "%s-%s-%s" % (interpreter, interpreter, re.sub(r"[-.]", "_", sysconfig.get_platform()))
 
 
-def _build_package(build_dir):
+def _build_package(build_dir, editable=False):
     """Builds the extension with CMake; returns the staged package folder."""
     cmake = shutil.which("cmake")
     if cmake is None:
         raise RuntimeError("building nubo needs CMake 3.25 or newer on PATH (Debian: apt-get install cmake)")
     subprocess.check_call([cmake, "-S", LIBRARY_ROOT, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
                            "-DNUBO_BUILD_TESTS=OFF", "-DNUBO_BUILD_CALC=OFF", "-DNUBO_BUILD_PYTHON=ON",
-                           "-DNUBO_PYTHON_DIR=" + HERE, "-DPython3_EXECUTABLE=" + sys.executable],
+                           "-DNUBO_PYTHON_DIR=" + HERE, "-DPython3_EXECUTABLE=" + sys.executable,
+                           "-DNUBO_PYTHON_EDITABLE=" + ("ON" if editable else "OFF")],
                           stdout=sys.stderr)
     subprocess.check_call([cmake, "--build", build_dir, "--target", "nubo_python", "--parallel"],
                           stdout=sys.stderr)
@@ -89,14 +90,9 @@ def prepare_metadata_for_build_wheel(metadata_directory, config_settings=None):
     return DIST_INFO
 
 
-def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
+def _write_wheel(wheel_directory, entries):
+    """A wheel of these (path, bytes) entries and the package's metadata; its file name."""
     tag = _wheel_tag()
-    entries = []
-    with tempfile.TemporaryDirectory(prefix="nubo-build-") as build_dir:
-        package = _build_package(build_dir)
-        for name in sorted(os.listdir(package)):
-            with open(os.path.join(package, name), "rb") as f:
-                entries.append(("nubo/" + name, f.read()))
     with open(os.path.join(LIBRARY_ROOT, "LICENSE"), "rb") as f:
         entries.append((DIST_INFO + "/LICENSE", f.read()))
     entries.append((DIST_INFO + "/METADATA", _metadata().encode("utf-8")))
@@ -112,6 +108,35 @@ def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
         record.write(DIST_INFO + "/RECORD,,\n")
         wheel.writestr(DIST_INFO + "/RECORD", record.getvalue())
     return wheel_name
+
+
+def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
+    entries = []
+    with tempfile.TemporaryDirectory(prefix="nubo-build-") as build_dir:
+        package = _build_package(build_dir)
+        for name in sorted(os.listdir(package)):
+            with open(os.path.join(package, name), "rb") as f:
+                entries.append(("nubo/" + name, f.read()))
+    return _write_wheel(wheel_directory, entries)
+
+
+# ---- Editable installs (PEP 660): the package stays in a build folder beside
+# this one, its Python files linked to the sources, and a .pth file points
+# the interpreter there.
+
+def get_requires_for_build_editable(config_settings=None):
+    return []
+
+
+def prepare_metadata_for_build_editable(metadata_directory, config_settings=None):
+    return prepare_metadata_for_build_wheel(metadata_directory, config_settings)
+
+
+def build_editable(wheel_directory, config_settings=None, metadata_directory=None):
+    build_dir = os.path.join(HERE, "build", "editable-" + _wheel_tag())
+    package = _build_package(build_dir, editable=True)
+    staged = os.path.dirname(os.path.abspath(package))
+    return _write_wheel(wheel_directory, [("nubo-editable.pth", (staged + "\n").encode("utf-8"))])
 
 
 def build_sdist(sdist_directory, config_settings=None):
