@@ -9,13 +9,18 @@ import sys
 
 HEAD = '''"""Type stubs of nubo: every function with its parameters and result."""
 
-from typing import Any, Iterable, NamedTuple, SupportsIndex, Tuple, Union
+from typing import Any, Iterable, NamedTuple, SupportsFloat, SupportsIndex, Tuple, Union
 
 __version__: str
 
 FUNCTIONS: Tuple[dict[str, Any], ...]
 
+# What the runtime takes: a real is what math takes (float, int, Decimal,
+# Fraction, NumPy's scalars); a text, and an equation's variable of one byte,
+# str, bytes or bytearray.
+_Real = Union[SupportsFloat, SupportsIndex]
 _Text = Union[str, bytes, bytearray]
+_Variable = _Text
 
 class LibraryNotFound(ImportError): ...
 
@@ -27,8 +32,8 @@ class Stats(NamedTuple):
     sum_sq: float
 '''
 
-PARAMETER_TYPES = {"d": "float", "i": "SupportsIndex", "l": "SupportsIndex", "t": "_Text", "c": "_Text",
-                   "a": "Iterable[float]"}
+PARAMETER_TYPES = {"d": "_Real", "i": "SupportsIndex", "l": "SupportsIndex", "t": "_Text", "c": "_Variable",
+                   "a": "Iterable[_Real]"}
 
 
 def result_type(function):
@@ -57,34 +62,40 @@ def declaration(function):
 
 ELEMENTWISE_HEAD = '''"""Type stubs of nubo.elementwise: each function over scalars and columns."""
 
-from array import array
-from typing import Any, Literal, Optional, Sequence, SupportsFloat, SupportsIndex, Tuple, Union, overload
+from typing import Any, Literal, Sequence, SupportsFloat, SupportsIndex, Tuple, TypeVar, Union, overload
 
-_Real = Union[SupportsFloat, SupportsIndex, Sequence[SupportsFloat], Any]  # a scalar, a buffer, a Series
-_Integer = Union[SupportsIndex, Sequence[SupportsIndex], Any]
-_Texts = Union[str, bytes, Sequence[Union[str, bytes]], Any]
-_Mask = array
+# A scalar, or a column: a buffer, a list, an ndarray, a Series.
+_Real = Union[SupportsFloat, SupportsIndex, Sequence[Union[SupportsFloat, SupportsIndex, None]], Any]
+_Integer = Union[SupportsIndex, Sequence[Union[SupportsIndex, None]], Any]
+_Texts = Union[str, bytes, Sequence[Union[str, bytes, None]], Any]
+# What comes back is what came in: array.array, an ndarray, a Series.
+_Column = Any
+_Out = TypeVar("_Out")
 '''
 
-ELEMENTWISE_TYPES = {"d": "_Real", "i": "_Integer", "l": "_Integer", "t": "_Texts", "c": "Union[str, bytes]"}
+ELEMENTWISE_TYPES = {"d": "_Real", "i": "_Integer", "l": "_Integer", "t": "_Texts",
+                     "c": "Union[str, bytes, bytearray]"}
 
 
 def elementwise_declarations(function):
-    """Two overloads: errors='raise' gives the results, errors='coerce' the results and a mask."""
+    """Four overloads: errors='raise' gives the results and errors='coerce' the results and a mask, each
+    either in new columns or in the caller's out=, whose own type comes back."""
     parameters = ["%s: %s" % (name, ELEMENTWISE_TYPES[kind])
                   for name, kind in zip(function["parameters"], function["inputs"])]
     if function["default_variable"]:
         parameters[-1] += " = ..."
     outputs = len(function["outputs"].split()) + (function["result"] in ("real", "integer", "boolean"))
-    results = "array" if outputs == 1 else "Tuple[%s]" % ", ".join(["array"] * outputs)
-    options = ["out: Optional[Any] = ...", "threads: int = ..."]
-    if function["lenient"]:
-        options.append("lenient: bool = ...")
+    results = "_Column" if outputs == 1 else "Tuple[%s]" % ", ".join(["_Column"] * outputs)
+    options = ["threads: int = ..."] + (["lenient: bool = ..."] if function["lenient"] else [])
     head = "def %s(%s, *, " % (function["name"], ", ".join(parameters))
-    return ["@overload",
-            head + "errors: Literal['raise'] = ..., %s) -> %s: ..." % (", ".join(options), results),
-            "@overload",
-            head + "errors: Literal['coerce'], %s) -> Tuple[%s, _Mask]: ..." % (", ".join(options), results)]
+    lines = []
+    for out, given in (("out: None = ..., ", results), ("out: _Out, ", "_Out")):
+        lines += ["@overload",
+                  head + "%serrors: Literal['raise'] = ..., %s) -> %s: ..." % (out, ", ".join(options), given),
+                  "@overload",
+                  head + "%serrors: Literal['coerce'], %s) -> Tuple[%s, _Column]: ..." % (out, ", ".join(options),
+                                                                                        given)]
+    return lines
 
 
 def main(package_dir):

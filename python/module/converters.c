@@ -181,13 +181,18 @@ int to_variable(const nubo_function *f, int k, PyObject *value, char *out) {
     *out = PyBytes_AS_STRING(value)[0];
     return 1;
   }
-  if (PyUnicode_Check(value) || PyBytes_Check(value)) {
+  /* A bytearray, as texts take one: its byte is read now, under the GIL. */
+  if (PyByteArray_Check(value) && PyByteArray_GET_SIZE(value) == 1) {
+    *out = PyByteArray_AS_STRING(value)[0];
+    return 1;
+  }
+  if (PyUnicode_Check(value) || PyBytes_Check(value) || PyByteArray_Check(value)) {
     PyErr_Format(PyExc_TypeError,
                  "%s() argument '%s' must be one character or one byte, not a %.200s of length %zd", f->name,
                  f->parameters[k], Py_TYPE(value)->tp_name, PyObject_Length(value));
     return 0;
   }
-  return raise_wrong_type(f, k, "a str of one character or a bytes of one byte", value);
+  return raise_wrong_type(f, k, "a str of one character or a bytes or bytearray of one byte", value);
 }
 
 /* ---- Buffers ------------------------------------------------------------

@@ -161,7 +161,8 @@ class RandomObjects(unittest.TestCase):
                 function(1.0, no_such_parameter=1)
 
     def test_the_variable_of_an_equation(self):
-        for variable, raised in (("y", None), (b"y", None), ("xy", TypeError), (b"", TypeError), ("é", ValueError),
+        for variable, raised in (("y", None), (b"y", None), (bytearray(b"y"), None), ("xy", TypeError), (b"", TypeError),
+                                 (bytearray(b"yy"), TypeError), ("é", ValueError),
                                  ("\udc80", ValueError), (None, TypeError), (3.5, TypeError), (2**62, TypeError),
                                  (OfLyingType(), TypeError)):
             if raised is None:

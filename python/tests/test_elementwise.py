@@ -298,13 +298,13 @@ class RowsAreTheScalarCalls(unittest.TestCase):
         self.assertEqual(list(ew.eval_expr(numpy.array(["1+1", "2^3"]))), [2.0, 8.0])
         self.assertIsNotNone(numpy.asarray(ew.gcd([4], [6])).base)  # a view of the array, not a copy
 
-    def test_every_function_has_its_docstring_and_both_stub_overloads(self):
+    def test_every_function_has_its_docstring_and_its_four_stub_overloads(self):
         stub = os.path.join(os.path.dirname(ew.__file__), "elementwise.pyi")
         with open(stub, encoding="utf-8") as f:
             text = f.read()
         self.assertEqual(len(ew.__all__), len(nubo.FUNCTIONS) - 1)  # all but stat_1var
         for name in ew.__all__:
-            self.assertEqual(text.count("def %s(" % name), 2, name)
+            self.assertEqual(text.count("def %s(" % name), 4, name)  # raise or coerce, new columns or out=
             self.assertIn("Row by row", getattr(ew, name).__doc__)
 
     @unittest.skipIf(pandas is None, "pandas is not installed")
