@@ -259,6 +259,9 @@ class RowsAreTheScalarCalls(unittest.TestCase):
         self.assertEqual(logs.compressed().tolist(), [1.0, 2.0])
         with self.assertRaisesRegex(ValueError, r"log_base\(\): row 1: "):
             ew.log_base(10, numpy.ma.array([10.0, 0.0, -1.0], mask=[True, False, False]))
+        hidden, failed = ew.log_base(10, numpy.ma.array([0.0, -1.0, 10.0], mask=[True, False, False]),
+                                     errors="coerce")
+        self.assertEqual((hidden.mask.tolist(), failed.tolist()), ([True, True, False], [False, True, False]))
 
     @unittest.skipIf(numpy is None, "NumPy is not installed")
     def test_out_overlapping_an_input_reads_the_input_as_it_was(self):

@@ -165,8 +165,9 @@ def _shaped_call(call, index, function, args, kwargs):
         masked = numpy.zeros(shape, dtype=bool)
         for m in masks:
             masked |= m
-    if missing:
-        rows = numpy.zeros(shape, dtype=bool)
+    if missing or masked is not None:
+        # A nullable column's NA, and a masked array's masked rows: these rows are not computed.
+        rows = numpy.zeros(shape, dtype=bool) if masked is None else masked.copy()
         for m in missing:
             rows |= m
         kwargs["_missing"] = rows.reshape(-1).view(numpy.int8)
@@ -200,6 +201,8 @@ def _shaped_call(call, index, function, args, kwargs):
         results = tuple(label(r) for r in results) if isinstance(results, tuple) else label(results)
         if failed is not None:
             failed = pandas.Series(failed, index=series.index, name=name)
+    if coerce and masked is not None:
+        failed = failed & ~masked  # a masked row is hidden, not failed
     return (results, failed) if coerce else results
 
 
