@@ -40,22 +40,28 @@ class TextWriter {
         std::snprintf(buffer, sizeof buffer, "%llu", mantissa);
         break;
       case 1:
-      case 2:  // decimal fraction
-        std::snprintf(buffer, sizeof buffer, "%llu.%0*llu", mantissa % 100, static_cast<int>(digits),
-                      static_cast<unsigned long long>(gen.next() % 10000));
+      case 2: {  // decimal fraction
+        const auto fraction = static_cast<unsigned long long>(gen.next() % 10000);
+        std::snprintf(buffer, sizeof buffer, "%llu.%0*llu", mantissa % 100, static_cast<int>(digits), fraction);
         break;
-      case 3:  // decimal exponent
-        std::snprintf(buffer, sizeof buffer, "%llu.%llue%d", mantissa % 10,
-                      static_cast<unsigned long long>(gen.next() % 1000),
-                      static_cast<int>(gen.below(13)) - 6);
+      }
+      case 3: {  // decimal exponent
+        // Each draw into a variable of its own, in this order: the order of a
+        // call's arguments is the compiler's to choose.
+        const int exponent = static_cast<int>(gen.below(13)) - 6;
+        const auto fraction = static_cast<unsigned long long>(gen.next() % 1000);
+        std::snprintf(buffer, sizeof buffer, "%llu.%llue%d", mantissa % 10, fraction, exponent);
         break;
+      }
       case 4:  // hexadecimal integer
         std::snprintf(buffer, sizeof buffer, "0x%llX", mantissa);
         break;
-      default:  // hexadecimal with fraction and binary exponent
-        std::snprintf(buffer, sizeof buffer, "0x%llx.%xp%d", mantissa % 16, gen.below(256),
-                      static_cast<int>(gen.below(9)) - 4);
+      default: {  // hexadecimal with fraction and binary exponent
+        const int exponent = static_cast<int>(gen.below(9)) - 4;
+        const unsigned fraction = gen.below(256);
+        std::snprintf(buffer, sizeof buffer, "0x%llx.%xp%d", mantissa % 16, fraction, exponent);
         break;
+      }
     }
     number_starts.push_back(text.size());
     text += buffer;
@@ -124,12 +130,18 @@ class EquationWriter {
       case 0:
         std::snprintf(buffer, sizeof buffer, "%u", gen.below(100));
         break;
-      case 1:
-        std::snprintf(buffer, sizeof buffer, "%u.%u", gen.below(100), gen.below(1000));
+      case 1: {
+        const unsigned fraction = gen.below(1000);
+        const unsigned whole = gen.below(100);
+        std::snprintf(buffer, sizeof buffer, "%u.%u", whole, fraction);
         break;
-      case 2:
-        std::snprintf(buffer, sizeof buffer, "%ue%d", 1 + gen.below(9), static_cast<int>(gen.below(7)) - 3);
+      }
+      case 2: {
+        const int exponent = static_cast<int>(gen.below(7)) - 3;
+        const unsigned digit = 1 + gen.below(9);
+        std::snprintf(buffer, sizeof buffer, "%ue%d", digit, exponent);
         break;
+      }
       default:
         std::snprintf(buffer, sizeof buffer, "0x%X", gen.below(4096));
         break;
