@@ -42,7 +42,8 @@ class TextWriter {
       case 1:
       case 2: {  // decimal fraction
         const auto fraction = static_cast<unsigned long long>(gen.next() % 10000);
-        std::snprintf(buffer, sizeof buffer, "%llu.%0*llu", mantissa % 100, static_cast<int>(digits), fraction);
+        std::snprintf(buffer, sizeof buffer, "%llu.%0*llu", mantissa % 100, static_cast<int>(digits),
+                      fraction);
         break;
       }
       case 3: {  // decimal exponent

@@ -90,7 +90,8 @@ inline bool read_real(const std::string &word, std::uint64_t &out) {
 
 inline std::string quoted(const std::string &text) {
   std::string s = "\"";
-  for (unsigned char c : text) {
+  for (const char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
     if (c == '"' || c == '\\') {
       s += '\\';
       s += static_cast<char>(c);
@@ -253,14 +254,20 @@ inline std::string platform() {
   std::string name = "ppc64el";
 #elif defined(__mips__)
   std::string name = "mips";
+#elif defined(__wasm32__)
+  std::string name = "wasm32";
 #else
   std::string name = "unknown";
 #endif
 #if defined(_WIN32)
   name = "windows-" + name + " mingw-w64";  // the math library of msvcrt and mingw-w64
-#else
+#elif defined(__EMSCRIPTEN__)
+  name += " emscripten musl";  // emscripten's C library, musl's math functions compiled in
+#elif defined(__GLIBC__)
   name += " glibc ";
   name += gnu_get_libc_version();
+#else
+  name += " other-libc";
 #endif
 #if defined(__x86_64__) && defined(__GLIBC__)
   const char *tunables = std::getenv("GLIBC_TUNABLES");
