@@ -1,0 +1,100 @@
+"""Writes the JavaScript package from the function table.
+
+    python3 generate.py SOURCE_DIR VERSION OUTPUT_DIR
+
+Reads functions/nubo_functions.def and functions/nubo_shapes.h (the same
+table every surface expands), and writes OUTPUT_DIR/nubo.mjs (js/runtime.mjs
+followed by the table as data and one export a function), nubo.d.ts (a
+declaration and doc comment a function) and package.json (js/package.json
+with the library's version).
+"""
+
+import json
+import os
+import re
+import sys
+
+ENTRY = re.compile(r'^NUBO_FUNCTION\((\w+), (\w+), (\w+), (\w+), "([^"]*)", (\w+), "([^"]*)", \(([^)]*)\), '
+                   r'"([^"]*)", "([^"]*)"\)$')
+SHAPE = re.compile(r'#define NUBO_SHAPE_(\w+)\s*\(.*?\), "(\w*)", "(\w*)", NUBO_RESULT_(\w+), (\d+), \w+, \w+, '
+                   r'"(\w*)", (\d)\)')
+
+
+def camel(name):
+    head, *rest = name.split("_")
+    return head + "".join(part[:1].upper() + part[1:] for part in rest)
+
+
+def read_table(source):
+    with open(os.path.join(source, "functions", "nubo_shapes.h"), encoding="utf-8") as f:
+        text = f.read().replace("\\\n", " ")
+    shapes = {m.group(1): m for m in SHAPE.finditer(re.sub(r"[ \t]+", " ", text))}
+    functions = []
+    with open(os.path.join(source, "functions", "nubo_functions.def"), encoding="utf-8") as f:
+        for line in f:
+            if not line.startswith("NUBO_FUNCTION("):
+                continue
+            m = ENTRY.match(line.strip())
+            if m is None:
+                sys.exit("functions/nubo_functions.def: cannot read the entry: " + line.strip())
+            name, family, shape, source_kind, since, failure, reason, parameters, outputs, doc = m.groups()
+            s = shapes[shape]
+            functions.append({
+                "name": name, "js": camel(name), "family": family, "inputs": s.group(3),
+                "result": s.group(4).lower(), "outputCount": int(s.group(5)), "defaultVariable": s.group(6),
+                "lenient": s.group(7) == "1", "parameters": [p.strip() for p in parameters.split(",")],
+                "outputs": [camel(o) for o in outputs.split()], "failure": failure, "reason": reason,
+                "doc": doc, "source": source_kind, "since": since,
+            })
+    return functions
+
+
+TYPES = {"d": "number", "i": "number | bigint", "l": "bigint | number", "t": "string", "c": "string",
+         "a": "ArrayLike<number>"}
+
+
+def result_type(f):
+    outputs = "{ %s }" % "; ".join("%s: number" % o for o in f["outputs"])
+    return {"real": "number", "boolean": "boolean", "integer": "bigint", "roots": "number[]", "none": outputs,
+            "flag": "number" if f["outputCount"] == 1 else outputs, "summary": outputs}[f["result"]]
+
+
+def declaration(f):
+    parameters = []
+    for name, kind in zip(f["parameters"], f["inputs"]):
+        optional = "?" if kind == "c" and f["defaultVariable"] else ""
+        parameters.append("%s%s: %s" % (camel(name), optional, TYPES[kind]))
+    if f["lenient"]:
+        parameters.append("options?: { lenient?: boolean }")
+    fails = ("\n * @throws {RangeError} when %s." % f["reason"]) if f["reason"] else ""
+    return ("/**\n * %s\n *\n * `nubo_%s` of the C library%s.%s\n * @throws {TypeError} for an argument of the wrong "
+            "type; {RangeError} for one out of range, and for a result that is no number.\n */\n"
+            "export function %s(%s): %s;\n" % (f["doc"], f["name"],
+                                              ", its value from the math library" if f["source"] == "math_library"
+                                              else ", the library's own arithmetic", fails, f["js"],
+                                              ", ".join(parameters), result_type(f)))
+
+
+def main(source, version, output):
+    functions = read_table(source)
+    os.makedirs(output, exist_ok=True)
+    with open(os.path.join(source, "js", "runtime.mjs"), encoding="utf-8") as f:
+        runtime = f.read()
+    exports = "".join("export const %s = bound(%d);\n" % (f["js"], k) for k, f in enumerate(functions))
+    with open(os.path.join(output, "nubo.mjs"), "w", encoding="utf-8") as f:
+        f.write(runtime.replace("/* TABLE */ []", json.dumps(functions, indent=1)) + "\n" + exports)
+    with open(os.path.join(output, "nubo.d.ts"), "w", encoding="utf-8") as f:
+        f.write("// nubo for JavaScript: the declarations, from the function table.\n\n")
+        f.write("/** The function table: each function's names, kinds, failure and doc. */\n")
+        f.write("export const FUNCTIONS: ReadonlyArray<Readonly<Record<string, unknown>>>;\n\n")
+        f.write("\n".join(declaration(f) for f in functions))
+    with open(os.path.join(source, "js", "package.json"), encoding="utf-8") as f:
+        package = json.load(f)
+    package["version"] = version
+    with open(os.path.join(output, "package.json"), "w", encoding="utf-8") as f:
+        json.dump(package, f, indent=2)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:4])

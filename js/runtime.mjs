@@ -1,0 +1,188 @@
+// nubo for JavaScript: the library's functions, built for WebAssembly from
+// the same sources as libnubo.so.1, so every value has the same bits in every
+// browser and in Node. Generated from the function table (js/generate.py):
+// this machinery once, then the table as data and one export a function.
+
+/** The function table: each function's names, kinds, failure and doc. */
+export const FUNCTIONS = Object.freeze(/* TABLE */ []);
+
+const wasmUrl = new URL("./nubo.wasm", import.meta.url);
+
+async function moduleBytes() {
+  if (typeof process === "object" && process.versions?.node && wasmUrl.protocol === "file:") {
+    const { readFile } = await import("node:fs/promises");
+    return readFile(wasmUrl);
+  }
+  const response = await fetch(wasmUrl);
+  if (!response.ok) throw new Error(`nubo: cannot load ${wasmUrl}: ${response.status}`);
+  return response.arrayBuffer();
+}
+
+const { instance } = await WebAssembly.instantiate(await moduleBytes(), {});
+const wasm = instance.exports;
+
+// Where each field of the call's records lies, as the module says.
+const [REALS, INTEGERS, TEXT, VARIABLE, VALUES, COUNT, ARGUMENTS_SIZE, VALUE, INTEGER, OUTPUTS, RESULTS_SIZE,
+  KIND, REASON, POINTS_AT_BYTE, OFFSET, VERDICT_SIZE, FUNCTION_COUNT] = Array.from({ length: 17 },
+  (_, field) => wasm.nubo_js_layout(field));
+if (FUNCTION_COUNT !== FUNCTIONS.length) throw new Error("nubo: the module and its table differ");
+
+const ANSWERED = 0, FAILED = 1, OUT_OF_RANGE = 2, ANSWER_IS_2_63 = 3;
+const INT32_MIN = -(2 ** 31), INT32_MAX = 2 ** 31 - 1;
+const INT64_MIN = -(2n ** 63n), INT64_MAX = 2n ** 63n - 1n;
+const LONGEST_TEXT = 2 ** 31 - 1;
+
+// The call's own memory: the records, then the text, then the values, in
+// pages the package grows the module's memory by. The library allocates
+// nothing, so every page past its own is the package's.
+let scratch = 0, scratchSize = 0;
+const RECORDS = 1024;
+
+function scratchFor(bytes) {
+  if (bytes > scratchSize) {
+    const pages = Math.ceil(bytes / 65536);
+    scratch = wasm.memory.grow(pages) * 65536;
+    scratchSize = pages * 65536;
+  }
+  return scratch;
+}
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+function describe(value) {
+  const text = typeof value === "bigint" ? `${value}n` : typeof value === "string" ? JSON.stringify(value)
+    : Array.isArray(value) || ArrayBuffer.isView(value) ? `[${Array.from(value).slice(0, 8).join(", ")}${value.length > 8 ? ", ..." : ""}]`
+      : String(value);
+  return text.length > 200 ? `${text.slice(0, 197)}...` : text;
+}
+
+function wrongType(f, k, expected, value) {
+  return new TypeError(`${f.js}(): ${f.parameters[k]} must be ${expected}, not ${value === null ? "null" : typeof value}`);
+}
+
+// Each input as the C parameter takes it; a wrong type is a TypeError, a value
+// out of the C type's range a RangeError, never rounded or wrapped.
+function integer(f, k, value, min, max) {
+  if (typeof value === "bigint") {
+    if (value < min || value > max) throw new RangeError(`${f.js}(): ${f.parameters[k]} ${value}n is out of range (${min} to ${max})`);
+    return value;
+  }
+  if (typeof value !== "number" || !Number.isInteger(value)) throw wrongType(f, k, "an integer (a number or a BigInt)", value);
+  if (!Number.isSafeInteger(value)) throw new RangeError(`${f.js}(): ${f.parameters[k]} ${value} is beyond 2^53 - 1: pass a BigInt`);
+  if (BigInt(value) < min || BigInt(value) > max) throw new RangeError(`${f.js}(): ${f.parameters[k]} ${value} is out of range (${min} to ${max})`);
+  return BigInt(value);
+}
+
+function textBytes(f, k, value) {
+  if (typeof value !== "string") throw wrongType(f, k, "a string", value);
+  if (!value.isWellFormed()) throw new TypeError(`${f.js}(): ${f.parameters[k]} holds a lone surrogate`);
+  const bytes = encoder.encode(value);
+  if (bytes.includes(0)) throw new RangeError(`${f.js}(): ${f.parameters[k]} holds a NUL`);
+  if (bytes.length > LONGEST_TEXT) throw new RangeError(`${f.js}(): ${f.parameters[k]} is longer than 2^31 - 1 bytes`);
+  return bytes;
+}
+
+function variableByte(f, k, value) {
+  if (typeof value !== "string") throw wrongType(f, k, "a string of one character", value);
+  const bytes = encoder.encode(value);
+  if (value.length !== 1 || bytes.length !== 1 || bytes[0] === 0) throw new RangeError(`${f.js}(): ${f.parameters[k]} must be one byte in UTF-8, not ${JSON.stringify(value)}`);
+  return bytes[0];
+}
+
+function reals(f, k, value) {
+  if (value === null || typeof value !== "object" || typeof value.length !== "number") throw wrongType(f, k, "an array of numbers", value);
+  const values = Float64Array.from(value, (v, i) => {
+    if (typeof v !== "number") throw new TypeError(`${f.js}(): ${f.parameters[k]}[${i}] must be a number, not ${typeof v}`);
+    return v;
+  });
+  if (values.length > INT32_MAX) throw new RangeError(`${f.js}(): at most 2^31 - 1 values`);
+  return values;
+}
+
+// One call of f: the inputs into the records, the module's call and judgment,
+// the result as JavaScript has it, or the failure thrown.
+function call(index, args, lenient) {
+  const f = FUNCTIONS[index];
+  let text = null, values = null;
+  const numbers = [], bigints = [];
+  let variable = 0;
+  for (let k = 0; k < f.inputs.length; ++k) {
+    const value = args[k];
+    switch (f.inputs[k]) {
+      case "d":
+        if (typeof value !== "number") throw wrongType(f, k, "a number", value);
+        numbers[k] = value;
+        break;
+      case "i": bigints[k] = integer(f, k, value, BigInt(INT32_MIN), BigInt(INT32_MAX)); break;
+      case "l": bigints[k] = integer(f, k, value, INT64_MIN, INT64_MAX); break;
+      case "t": text = textBytes(f, k, value); break;
+      case "c": variable = variableByte(f, k, value === undefined ? f.defaultVariable : value); break;
+      case "a": values = reals(f, k, value); break;
+    }
+  }
+  const textAt = RECORDS, valuesAt = RECORDS + Math.ceil(((text?.length ?? 0) + 1) / 8) * 8;
+  const base = scratchFor(valuesAt + (values?.length ?? 0) * 8);
+  const memory = wasm.memory.buffer;
+  const view = new DataView(memory);
+  const record = base, results = base + ARGUMENTS_SIZE, verdict = results + RESULTS_SIZE;
+  new Uint8Array(memory, base, RECORDS).fill(0);
+  numbers.forEach((v, k) => view.setFloat64(record + REALS + 8 * k, v, true));
+  bigints.forEach((v, k) => view.setBigInt64(record + INTEGERS + 8 * k, v, true));
+  if (text !== null) {
+    new Uint8Array(memory, base + textAt, text.length + 1).set(text);
+    view.setUint8(base + textAt + text.length, 0);
+    view.setUint32(record + TEXT, base + textAt, true);
+  }
+  view.setUint8(record + VARIABLE, variable);
+  if (values !== null) {
+    new Float64Array(memory, base + valuesAt, values.length).set(values);
+    view.setUint32(record + VALUES, base + valuesAt, true);
+    view.setInt32(record + COUNT, values.length, true);
+  }
+  wasm.nubo_js_call(index, record, results, lenient ? 1 : 0, verdict);
+  const kind = view.getInt32(verdict + KIND, true);
+  if (kind === FAILED || kind === OUT_OF_RANGE) throw failure(f, args, view, verdict, text);
+  return result(f, view, results, kind);
+}
+
+function failure(f, args, view, verdict, text) {
+  const reasonAt = view.getUint32(verdict + REASON, true);
+  const bytes = new Uint8Array(view.buffer, reasonAt);
+  const reason = decoder.decode(bytes.subarray(0, bytes.indexOf(0)));
+  let place = "";
+  if (view.getInt32(verdict + POINTS_AT_BYTE, true) && text !== null) {
+    const offset = view.getUint32(verdict + OFFSET, true);
+    place = offset >= text.length ? ": at the end" : `: byte ${JSON.stringify(String.fromCharCode(text[offset]))} at offset ${offset}`;
+  }
+  const shown = f.inputs.split("").map((_, k) => describe(args[k] === undefined ? f.defaultVariable : args[k]));
+  return new RangeError(`${f.js}(${shown.join(", ")}): ${reason}${place}`);
+}
+
+function result(f, view, results, kind) {
+  const output = (j) => view.getFloat64(results + OUTPUTS + 8 * j, true);
+  const named = () => Object.fromEntries(f.outputs.map((name, j) => [name, output(j)]));
+  switch (f.result) {
+    case "real": return view.getFloat64(results + VALUE, true);
+    case "boolean": return view.getBigInt64(results + INTEGER, true) !== 0n;
+    case "integer": return kind === ANSWER_IS_2_63 ? 2n ** 63n : view.getBigInt64(results + INTEGER, true);
+    case "roots": return Array.from({ length: Number(view.getBigInt64(results + INTEGER, true)) }, (_, j) => output(j));
+    case "flag": return f.outputCount === 1 ? output(0) : named();
+    default: return named();
+  }
+}
+
+// The export of function `index`: its parameters in order, and for an
+// equation text an options object last ({ lenient }).
+function bound(index) {
+  const f = FUNCTIONS[index];
+  const arity = f.inputs.length;
+  const exported = f.lenient
+    ? (...args) => call(index, args.slice(0, arity), args.length > arity && args[arity]?.lenient === true)
+    : (...args) => {
+      if (args.length !== arity) throw new TypeError(`${f.js}() takes ${arity} argument${arity === 1 ? "" : "s"}, not ${args.length}`);
+      return call(index, args, false);
+    };
+  Object.defineProperty(exported, "name", { value: f.js });
+  return exported;
+}
