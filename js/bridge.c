@@ -30,12 +30,23 @@ __attribute__((used, visibility("default"))) void nubo_js_call(int index, const 
 /* The records' layout, field by field, in the order the package asks. */
 __attribute__((used, visibility("default"))) uint32_t nubo_js_layout(int field) {
   static const uint32_t layout[] = {
-      offsetof(nubo_arguments, reals),   offsetof(nubo_arguments, integers), offsetof(nubo_arguments, text),
-      offsetof(nubo_arguments, variable), offsetof(nubo_arguments, values),  offsetof(nubo_arguments, count),
-      sizeof(nubo_arguments),            offsetof(nubo_results, value),      offsetof(nubo_results, integer),
-      offsetof(nubo_results, outputs),   sizeof(nubo_results),               offsetof(nubo_js_verdict, kind),
-      offsetof(nubo_js_verdict, reason), offsetof(nubo_js_verdict, points_at_byte),
-      offsetof(nubo_js_verdict, offset), sizeof(nubo_js_verdict),            NUBO_FUNCTION_COUNT,
+      offsetof(nubo_arguments, reals),
+      offsetof(nubo_arguments, integers),
+      offsetof(nubo_arguments, text),
+      offsetof(nubo_arguments, variable),
+      offsetof(nubo_arguments, values),
+      offsetof(nubo_arguments, count),
+      sizeof(nubo_arguments),
+      offsetof(nubo_results, value),
+      offsetof(nubo_results, integer),
+      offsetof(nubo_results, outputs),
+      sizeof(nubo_results),
+      offsetof(nubo_js_verdict, kind),
+      offsetof(nubo_js_verdict, reason),
+      offsetof(nubo_js_verdict, points_at_byte),
+      offsetof(nubo_js_verdict, offset),
+      sizeof(nubo_js_verdict),
+      NUBO_FUNCTION_COUNT,
   };
   return field >= 0 && field < (int)(sizeof layout / sizeof layout[0]) ? layout[field] : 0;
 }
