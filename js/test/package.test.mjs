@@ -10,132 +10,17 @@ import { join } from "node:path";
 import { test } from "node:test";
 import { pathToFileURL } from "node:url";
 
+import { replay } from "../golden.mjs";
+
 const packageDir = process.env.NUBO_JS_PACKAGE;
 const nubo = await import(pathToFileURL(join(packageDir, "nubo.mjs")).href);
-const byName = Object.fromEntries(nubo.FUNCTIONS.map((f) => [f.name, f]));
-
-const scratch = new DataView(new ArrayBuffer(8));
-const bitsOf = (x) => (scratch.setFloat64(0, x), scratch.getBigUint64(0));
-const fromBits = (b) => (scratch.setBigUint64(0, b), scratch.getFloat64(0));
-
-// A double as the golden file writes it: C's %a, or nan: and its bits.
-function real(word) {
-  if (word.startsWith("nan:")) return fromBits(BigInt(`0x${word.slice(4)}`));
-  if (/^-?inf$/.test(word)) return word[0] === "-" ? -Infinity : Infinity;
-  const m = /^(-?)0x([0-9a-f]+)(?:\.([0-9a-f]*))?p([+-]\d+)$/.exec(word);
-  assert.ok(m, `a double of the golden file: ${word}`);
-  const digits = m[2] + (m[3] ?? "");
-  const value = Number(BigInt(`0x${digits}`)) * 2 ** (Number(m[4]) - 4 * (m[3] ?? "").length);
-  return m[1] ? -value : value;
-}
-
-// Units in the last place between two doubles of one sign.
-function ulps(a, b) {
-  const order = (x) => { const u = BigInt.asIntN(64, bitsOf(x)); return u < 0n ? -(u & 0x7fffffffffffffffn) : u; };
-  const d = order(a) - order(b);
-  return d < 0n ? -d : d;
-}
-
-// The words of a golden line: quoted texts with their \xHH escapes undone, as bytes.
-function words(text) {
-  const out = [];
-  for (let k = 0; k < text.length;) {
-    if (text[k] === " ") { ++k; continue; }
-    if (text[k] === '"') {
-      const bytes = [];
-      for (++k; text[k] !== '"'; ++k) {
-        if (text[k] === "\\" && text[k + 1] === "x") { bytes.push(parseInt(text.slice(k + 2, k + 4), 16)); k += 3; }
-        else if (text[k] === "\\") bytes.push(text.charCodeAt(++k));
-        else bytes.push(text.charCodeAt(k));
-      }
-      ++k;
-      out.push({ bytes: Uint8Array.from(bytes) });
-    } else {
-      const end = text.indexOf(" ", k) < 0 ? text.length : text.indexOf(" ", k);
-      out.push(text.slice(k, end));
-      k = end;
-    }
-  }
-  return out;
-}
-
-const strict = new TextDecoder("utf-8", { fatal: true });
-
-function argumentsOf(f, inputs) {
-  return inputs.map((w, k) => {
-    switch (f.inputs[k]) {
-      case "d": return real(w);
-      case "i": case "l": return BigInt(w);
-      case "t": case "c": return strict.decode(w.bytes);  // throws where the bytes are no UTF-8
-      case "a": { const [, list] = w.split(":"); return list ? list.split(",").map(real) : []; }
-    }
-  });
-}
-
-// Whether the recorded results show a failure or a result that is no number.
-function looksFailed(f, results) {
-  const first = results[0];
-  const numbers = results.filter((w) => w !== "untouched" && w !== "-").map((w) => (/^-?\d+$/.test(w) ? Number(w) : real(w)));
-  if (numbers.some((x) => Number.isNaN(x) || !Number.isFinite(x))) return true;
-  switch (f.failure) {
-    case "flag": case "roots": return first === "0";
-    case "nan": return Number.isNaN(real(first));
-    case "minus_one": return real(first) === -1;
-    case "zero": return real(first) === 0;
-    case "overflow": return first === "0";
-    default: return false;
-  }
-}
-
-function answered(f, value) {
-  switch (f.result) {
-    case "real": return [value];
-    case "boolean": return [value ? 1n : 0n];
-    case "integer": return [value];
-    case "roots": return value;
-    case "flag": return f.outputCount === 1 ? [value] : Object.values(value);
-    default: return Object.values(value);
-  }
-}
 
 test("the golden file replays through the package", () => {
-  const lines = readFileSync(process.env.NUBO_GOLDEN_RESULTS, "utf8").split("\n").filter((l) => l && !l.startsWith("#"));
-  let exact = 0, withinBudget = 0, refused = 0, notText = 0;
-  for (const line of lines) {
-    const [head, tail] = line.split(" -> ");
-    const [name, budget, ...rest] = words(head);
-    const f = byName[name];
-    let args;
-    try { args = argumentsOf(f, rest); } catch { ++notText; continue; }  // bytes that are no UTF-8: no JS string
-    const results = tail.split(" ");
-    let value;
-    try {
-      value = nubo[f.js](...args, ...(f.lenient ? [{ lenient: true }] : []));
-    } catch (error) {
-      assert.ok(error instanceof RangeError && looksFailed(f, results), `${line}: ${error}`);
-      ++refused;
-      continue;
-    }
-    const recorded = f.result === "roots" ? results.slice(1, 1 + Number(results[0]))
-      : ["flag", "none", "summary"].includes(f.result) ? results.slice(1) : [results[0]];
-    const got = answered(f, value);
-    assert.equal(got.length, recorded.length, line);
-    got.forEach((g, j) => {
-      if (typeof g === "bigint") {
-        assert.equal(g, BigInt(recorded[j]) === -(2n ** 63n) && f.failure === "wide" ? 2n ** 63n : BigInt(recorded[j]), line);
-        ++exact;
-        return;
-      }
-      const r = real(recorded[j]);
-      if (bitsOf(g) === bitsOf(r) || (Number.isNaN(g) && Number.isNaN(r))) { ++exact; return; }
-      assert.notEqual(budget, "=", `${line}: own arithmetic, ${g} where ${recorded[j]} was recorded`);
-      assert.ok(ulps(g, r) <= BigInt(budget), `${line}: ${g} is ${ulps(g, r)} ulps away`);
-      ++withinBudget;
-    });
-  }
-  console.log(`golden: ${exact} values bit for bit, ${withinBudget} math-library values within budget, ` +
-              `${refused} failures raised, ${notText} lines of bytes no JavaScript string holds`);
-  assert.ok(exact > 2500);
+  const summary = replay(nubo, readFileSync(process.env.NUBO_GOLDEN_RESULTS, "utf8"));
+  assert.deepEqual(summary.failures, []);
+  console.log(`golden: ${summary.exact} values bit for bit, ${summary.withinBudget} math-library values within ` +
+              `budget, ${summary.refused} failures raised, ${summary.notText} lines of bytes no JavaScript string holds`);
+  assert.ok(summary.exact > 2500);
 });
 
 test("a sentinel that is a true result is a value; one that is a refusal throws", () => {

@@ -1,0 +1,105 @@
+// The page in a real browser: Debian's Chromium, headless, driven by
+// puppeteer-core through the page served on 127.0.0.1 by a small server of
+// this test's own. Real input typed into the page, the results it shows, the
+// golden file replayed inside it with the bits Node gives, a screenshot kept.
+// NUBO_JS_PACKAGE names the staged package; NUBO_SCREENSHOT where the
+// screenshot goes.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { readFile } from "node:fs/promises";
+import { createServer } from "node:http";
+import { extname, join, normalize } from "node:path";
+import { after, before, test } from "node:test";
+import { fileURLToPath } from "node:url";
+
+import puppeteer from "puppeteer-core";
+
+const packageDir = process.env.NUBO_JS_PACKAGE;
+const here = fileURLToPath(new URL(".", import.meta.url));
+const goldenFile = process.env.NUBO_GOLDEN_RESULTS;
+const types = { ".html": "text/html", ".mjs": "text/javascript", ".wasm": "application/wasm", ".txt": "text/plain" };
+
+// The package at /, the shared replay at /golden.mjs and the golden file at /golden.txt.
+function serve(request, response) {
+  const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+  const file = path === "/golden.mjs" ? join(here, "..", "golden.mjs")
+    : path === "/golden.txt" ? goldenFile
+      : join(packageDir, normalize(path).replace(/^(\.\.[/\\])+/, ""));
+  readFile(file).then((bytes) => {
+    response.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" });
+    response.end(bytes);
+  }, () => { response.writeHead(404); response.end(); });
+}
+
+let server, browser, page, origin;
+
+before(async () => {
+  server = createServer(serve);
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  const chromium = process.env.NUBO_CHROMIUM ?? execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
+  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync"];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium will not start as root without it
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+  page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error));
+  await page.goto(`${origin}/page/index.html`);
+  await page.waitForFunction(() => window.nubo !== undefined);
+  assert.deepEqual(errors, []);
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Types into a field as a person does, after emptying it.
+async function fill(field, text) {
+  await field.evaluate((input) => { input.value = ""; });
+  await field.type(text);
+}
+
+async function evaluate(text) {
+  await fill(await page.$("#text"), text);
+  await page.click("#evaluate");
+  return page.$eval("#text-result", (output) => output.textContent);
+}
+
+test("a person's expressions and equations, with the exact bits", async () => {
+  assert.equal(await evaluate("0.1+0.2"), "0.30000000000000004  (0x1.3333333333334p-2, bits 0x3fd3333333333334)");
+  assert.equal(await evaluate("x^2 - 5x + 6 = 0"), "3  (0x1.8p+1, bits 0x4008000000000000)\n2  (0x1p+1, bits 0x4000000000000000)");
+  assert.match(await evaluate("1/0"), /^RangeError: evalExpr\("1\/0"\): the text is not one expression/);
+  assert.equal(await evaluate("x^2 + 1 = 0"), "no real solution");
+});
+
+test("any function of the table, its parameters filled in", async () => {
+  await page.select("#function", "gcd");
+  const inputs = await page.$$("#parameters input");
+  assert.equal(inputs.length, 2);
+  await fill(inputs[0], "12");
+  await fill(inputs[1], "-18");
+  await page.click("#call");
+  assert.equal(await page.$eval("#function-result", (output) => output.textContent), "6");
+  await page.select("#function", "logBase");
+  const [base, x] = await page.$$("#parameters input");
+  await fill(base, "10");
+  await fill(x, "0");
+  await page.click("#call");
+  assert.match(await page.$eval("#function-result", (output) => output.textContent), /^RangeError: logBase\(10, 0\): /);
+  if (process.env.NUBO_SCREENSHOT) await page.screenshot({ path: process.env.NUBO_SCREENSHOT, fullPage: true });
+});
+
+test("the golden file replays in the page with the bits Node gives", async () => {
+  const inPage = await page.evaluate(async () => {
+    const { replay } = await import("/golden.mjs");
+    const file = await (await fetch("/golden.txt")).text();
+    return replay(window.nubo, file);
+  });
+  const { replay } = await import(new URL("../golden.mjs", import.meta.url).href);
+  const nubo = await import(new URL(`file://${join(packageDir, "nubo.mjs")}`).href);
+  const inNode = replay(nubo, await readFile(goldenFile, "utf8"));
+  assert.deepEqual(inPage.failures, []);
+  assert.deepEqual(inPage, inNode);
+});
