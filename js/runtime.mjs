@@ -8,9 +8,13 @@ export const FUNCTIONS = Object.freeze(/* TABLE */ []);
 
 const wasmUrl = new URL("./nubo.wasm", import.meta.url);
 
+// Node reads the module from its file; a browser fetches it. The name of
+// Node's module is no literal, so that a bundler for the browser leaves it be.
+const nodeFiles = "node:fs/promises";
+
 async function moduleBytes() {
   if (typeof process === "object" && process.versions?.node && wasmUrl.protocol === "file:") {
-    const { readFile } = await import("node:fs/promises");
+    const { readFile } = await import(nodeFiles);
     return readFile(wasmUrl);
   }
   const response = await fetch(wasmUrl);
@@ -28,24 +32,32 @@ const [REALS, INTEGERS, TEXT, VARIABLE, VALUES, COUNT, ARGUMENTS_SIZE, VALUE, IN
 if (FUNCTION_COUNT !== FUNCTIONS.length) throw new Error("nubo: the module and its table differ");
 
 const ANSWERED = 0, FAILED = 1, OUT_OF_RANGE = 2, ANSWER_IS_2_63 = 3;
-const INT32_MIN = -(2 ** 31), INT32_MAX = 2 ** 31 - 1;
+const INT32_MAX = 2 ** 31 - 1;
+const INT32_MIN_N = -(2n ** 31n), INT32_MAX_N = 2n ** 31n - 1n;
 const INT64_MIN = -(2n ** 63n), INT64_MAX = 2n ** 63n - 1n;
 const LONGEST_TEXT = 2 ** 31 - 1;
 
 // The call's own memory: the records, then the text, then the values, in
 // pages the package grows the module's memory by. The library allocates
-// nothing, so every page past its own is the package's.
+// nothing, so every page past its own is the package's. The views are made
+// anew only when the memory grows, which detaches them.
 let scratch = 0, scratchSize = 0;
 const RECORDS = 1024;
+let view = new DataView(wasm.memory.buffer), bytes = new Uint8Array(wasm.memory.buffer);
 
-function scratchFor(bytes) {
-  if (bytes > scratchSize) {
-    const pages = Math.ceil(bytes / 65536);
+function scratchFor(size) {
+  if (size > scratchSize) {
+    const pages = Math.ceil(size / 65536);
     scratch = wasm.memory.grow(pages) * 65536;
     scratchSize = pages * 65536;
   }
+  if (view.buffer !== wasm.memory.buffer) {
+    view = new DataView(wasm.memory.buffer);
+    bytes = new Uint8Array(wasm.memory.buffer);
+  }
   return scratch;
 }
+scratchFor(RECORDS);
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
@@ -64,23 +76,28 @@ function wrongType(f, k, expected, value) {
 // Each input as the C parameter takes it; a wrong type is a TypeError, a value
 // out of the C type's range a RangeError, never rounded or wrapped.
 function integer(f, k, value, min, max) {
-  if (typeof value === "bigint") {
-    if (value < min || value > max) throw new RangeError(`${f.js}(): ${f.parameters[k]} ${value}n is out of range (${min} to ${max})`);
-    return value;
+  if (typeof value !== "bigint") {
+    if (typeof value !== "number" || !Number.isInteger(value)) throw wrongType(f, k, "an integer (a number or a BigInt)", value);
+    if (!Number.isSafeInteger(value)) throw new RangeError(`${f.js}(): ${f.parameters[k]} ${value} is beyond 2^53 - 1: pass a BigInt`);
+    value = BigInt(value);
   }
-  if (typeof value !== "number" || !Number.isInteger(value)) throw wrongType(f, k, "an integer (a number or a BigInt)", value);
-  if (!Number.isSafeInteger(value)) throw new RangeError(`${f.js}(): ${f.parameters[k]} ${value} is beyond 2^53 - 1: pass a BigInt`);
-  if (BigInt(value) < min || BigInt(value) > max) throw new RangeError(`${f.js}(): ${f.parameters[k]} ${value} is out of range (${min} to ${max})`);
-  return BigInt(value);
+  if (value < min || value > max) throw new RangeError(`${f.js}(): ${f.parameters[k]} ${value} is out of range (${min} to ${max})`);
+  return value;
 }
 
-function textBytes(f, k, value) {
+// A text into the module's memory at `at`, as UTF-8 with its NUL; its length.
+function writeText(f, k, value, at) {
   if (typeof value !== "string") throw wrongType(f, k, "a string", value);
   if (!value.isWellFormed()) throw new TypeError(`${f.js}(): ${f.parameters[k]} holds a lone surrogate`);
-  const bytes = encoder.encode(value);
-  if (bytes.includes(0)) throw new RangeError(`${f.js}(): ${f.parameters[k]} holds a NUL`);
-  if (bytes.length > LONGEST_TEXT) throw new RangeError(`${f.js}(): ${f.parameters[k]} is longer than 2^31 - 1 bytes`);
-  return bytes;
+  const room = 3 * value.length + 1;  // UTF-8 takes at most 3 bytes a UTF-16 unit
+  if (room - 1 > 3 * LONGEST_TEXT) throw new RangeError(`${f.js}(): ${f.parameters[k]} is longer than 2^31 - 1 bytes`);
+  const base = scratchFor(at + room);
+  const target = bytes.subarray(base + at, base + at + room);
+  const { written } = encoder.encodeInto(value, target);
+  if (written > LONGEST_TEXT) throw new RangeError(`${f.js}(): ${f.parameters[k]} is longer than 2^31 - 1 bytes`);
+  if (target.subarray(0, written).indexOf(0) >= 0) throw new RangeError(`${f.js}(): ${f.parameters[k]} holds a NUL`);
+  target[written] = 0;
+  return written;
 }
 
 function variableByte(f, k, value) {
@@ -101,48 +118,53 @@ function reals(f, k, value) {
 }
 
 // One call of f: the inputs into the records, the module's call and judgment,
-// the result as JavaScript has it, or the failure thrown.
+// the result as JavaScript has it, or the failure thrown. Each field the
+// library or the rules read is set: the rest of the records stays as it was.
 function call(index, args, lenient) {
   const f = FUNCTIONS[index];
-  let text = null, values = null;
-  const numbers = [], bigints = [];
-  let variable = 0;
-  for (let k = 0; k < f.inputs.length; ++k) {
+  const inputs = f.inputs;
+  let base = scratchFor(RECORDS);
+  let textLength = -1, values = null;
+  const record = base, results = base + ARGUMENTS_SIZE, verdict = results + RESULTS_SIZE;
+  view.setUint32(record + TEXT, 0, true);
+  view.setUint32(record + VALUES, 0, true);
+  view.setInt32(record + COUNT, 0, true);
+  view.setUint8(record + VARIABLE, 0);
+  for (let k = 0; k < inputs.length; ++k) {
     const value = args[k];
-    switch (f.inputs[k]) {
+    switch (inputs[k]) {
       case "d":
         if (typeof value !== "number") throw wrongType(f, k, "a number", value);
-        numbers[k] = value;
+        view.setFloat64(record + REALS + 8 * k, value, true);
         break;
-      case "i": bigints[k] = integer(f, k, value, BigInt(INT32_MIN), BigInt(INT32_MAX)); break;
-      case "l": bigints[k] = integer(f, k, value, INT64_MIN, INT64_MAX); break;
-      case "t": text = textBytes(f, k, value); break;
-      case "c": variable = variableByte(f, k, value === undefined ? f.defaultVariable : value); break;
-      case "a": values = reals(f, k, value); break;
+      case "i":
+        view.setBigInt64(record + INTEGERS + 8 * k, integer(f, k, value, INT32_MIN_N, INT32_MAX_N), true);
+        break;
+      case "l":
+        view.setBigInt64(record + INTEGERS + 8 * k, integer(f, k, value, INT64_MIN, INT64_MAX), true);
+        break;
+      case "t":
+        textLength = writeText(f, k, value, RECORDS);
+        base = scratch;
+        view.setUint32(record + TEXT, base + RECORDS, true);
+        break;
+      case "c":
+        view.setUint8(record + VARIABLE, variableByte(f, k, value === undefined ? f.defaultVariable : value));
+        break;
+      case "a":
+        values = reals(f, k, value);
+        break;
     }
   }
-  const textAt = RECORDS, valuesAt = RECORDS + Math.ceil(((text?.length ?? 0) + 1) / 8) * 8;
-  const base = scratchFor(valuesAt + (values?.length ?? 0) * 8);
-  const memory = wasm.memory.buffer;
-  const view = new DataView(memory);
-  const record = base, results = base + ARGUMENTS_SIZE, verdict = results + RESULTS_SIZE;
-  new Uint8Array(memory, base, RECORDS).fill(0);
-  numbers.forEach((v, k) => view.setFloat64(record + REALS + 8 * k, v, true));
-  bigints.forEach((v, k) => view.setBigInt64(record + INTEGERS + 8 * k, v, true));
-  if (text !== null) {
-    new Uint8Array(memory, base + textAt, text.length + 1).set(text);
-    view.setUint8(base + textAt + text.length, 0);
-    view.setUint32(record + TEXT, base + textAt, true);
-  }
-  view.setUint8(record + VARIABLE, variable);
   if (values !== null) {
-    new Float64Array(memory, base + valuesAt, values.length).set(values);
-    view.setUint32(record + VALUES, base + valuesAt, true);
+    base = scratchFor(RECORDS + values.length * 8);
+    new Float64Array(wasm.memory.buffer, base + RECORDS, values.length).set(values);
+    view.setUint32(record + VALUES, base + RECORDS, true);
     view.setInt32(record + COUNT, values.length, true);
   }
   wasm.nubo_js_call(index, record, results, lenient ? 1 : 0, verdict);
   const kind = view.getInt32(verdict + KIND, true);
-  if (kind === FAILED || kind === OUT_OF_RANGE) throw failure(f, args, view, verdict, text);
+  if (kind === FAILED || kind === OUT_OF_RANGE) throw failure(f, args, view, verdict, textLength >= 0 ? bytes.slice(base + RECORDS, base + RECORDS + textLength) : null);
   return result(f, view, results, kind);
 }
 

@@ -4,7 +4,7 @@
 // package (the wasm preset's build/wasm/js/package).
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
@@ -65,6 +65,20 @@ test("many calls, failing ones among them, keep to the memory they had", () => {
     try { nubo.evalExpr(i % 2 ? "(2" : "2*3"); } catch { /* a failure each other call */ }
   }
   assert.ok(process.memoryUsage().arrayBuffers - before < 1 << 20);
+});
+
+test("a bundler takes the package as it is, for the browser and for Node", (t) => {
+  const esbuild = join(packageDir, "..", "..", "..", "..", "js", "dev", "node_modules", ".bin", "esbuild");
+  if (!existsSync(esbuild)) return t.skip("js/dev's tools are not installed (npm ci in js/dev)");
+  const work = mkdtempSync(join(tmpdir(), "nubo-bundle-"));
+  writeFileSync(join(work, "entry.mjs"), `import { evalExpr } from ${JSON.stringify(join(packageDir, "nubo.mjs"))};\n` +
+    "console.log(evalExpr('2^10'));\n");
+  for (const platform of ["browser", "node"]) {
+    execFileSync(esbuild, ["entry.mjs", "--bundle", "--format=esm", `--platform=${platform}`, `--outfile=${platform}.mjs`],
+      { cwd: work, stdio: "pipe" });
+  }
+  copyFileSync(join(packageDir, "nubo.wasm"), join(work, "nubo.wasm"));  // beside the bundle, as its users put it
+  assert.equal(execFileSync("node", ["node.mjs"], { cwd: work }).toString(), "1024\n");
 });
 
 test("npm packs the package, and a project installs it offline and imports it", () => {
