@@ -27,6 +27,50 @@ __attribute__((used, visibility("default"))) void nubo_js_call(int index, const 
   verdict->offset = (uint32_t)judged.offset;
 }
 
+/* Rows of function `index`, a function of numbers with one result: input k
+ * of row r from column k where columns[k] is not 0 (doubles for a real,
+ * int64s for an integer), else from `scalars`; row r's result into
+ * results[r], a double or an int64. Stops at the first row the rules fail
+ * (a gcd of 2^63, which no int64 holds, among them), with its verdict; gives
+ * the rows done. */
+__attribute__((used, visibility("default"))) uint32_t nubo_js_call_rows(int index,
+                                                                        const nubo_arguments *scalars,
+                                                                        const uint32_t *columns,
+                                                                        uint32_t rows, void *results,
+                                                                        nubo_js_verdict *verdict) {
+  const nubo_function *f = &nubo_functions[index];
+  nubo_arguments in = *scalars;
+  for (uint32_t row = 0; row < rows; ++row) {
+    for (int k = 0; k < f->input_count; ++k) {
+      if (columns[k] == 0) continue;
+      if (f->inputs[k] == 'd') {
+        in.reals[k] = ((const double *)(uintptr_t)columns[k])[row];
+      } else {
+        in.integers[k] = ((const int64_t *)(uintptr_t)columns[k])[row];
+      }
+    }
+    nubo_results out;
+    nubo_verdict judged;
+    nubo_call(f, &in, &out);
+    nubo_judge(f, &in, &out, 0, &judged);
+    if (judged.kind != NUBO_ANSWERED) {
+      verdict->kind = judged.kind == NUBO_ANSWER_IS_2_63 ? NUBO_OUT_OF_RANGE : (int32_t)judged.kind;
+      verdict->reason =
+          judged.kind == NUBO_ANSWER_IS_2_63 ? "the answer 2^63 does not fit in an int64" : judged.reason;
+      verdict->points_at_byte = 0;
+      verdict->offset = 0;
+      return row;
+    }
+    if (f->result == NUBO_RESULT_REAL) {
+      ((double *)results)[row] = out.value;
+    } else {
+      ((int64_t *)results)[row] = out.integer;
+    }
+  }
+  verdict->kind = NUBO_ANSWERED;
+  return rows;
+}
+
 /* The records' layout, field by field, in the order the package asks. */
 __attribute__((used, visibility("default"))) uint32_t nubo_js_layout(int field) {
   static const uint32_t layout[] = {

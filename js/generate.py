@@ -67,12 +67,21 @@ def declaration(f):
     if f["lenient"]:
         parameters.append("options?: { lenient?: boolean }")
     fails = ("\n * @throws {RangeError} when %s." % f["reason"]) if f["reason"] else ""
+    columns = ""
+    if re.fullmatch(r"[dil]+", f["inputs"]) and f["result"] in ("real", "integer", "boolean"):
+        # Over columns: any argument a typed array, the results in one.
+        kinds = {"d": "number | Float64Array", "i": "number | bigint | BigInt64Array",
+                 "l": "bigint | number | BigInt64Array"}
+        out = {"real": "Float64Array", "integer": "BigInt64Array", "boolean": "Uint8Array"}[f["result"]]
+        columns = "export function %s(%s): %s | %s;\n" % (
+            f["js"], ", ".join("%s: %s" % (camel(n), kinds[k]) for n, k in zip(f["parameters"], f["inputs"])),
+            result_type(f), out)
     return ("/**\n * %s\n *\n * `nubo_%s` of the C library%s.%s\n * @throws {TypeError} for an argument of the wrong "
             "type; {RangeError} for one out of range, and for a result that is no number.\n */\n"
-            "export function %s(%s): %s;\n" % (f["doc"], f["name"],
+            "export function %s(%s): %s;\n%s" % (f["doc"], f["name"],
                                               ", its value from the math library" if f["source"] == "math_library"
                                               else ", the library's own arithmetic", fails, f["js"],
-                                              ", ".join(parameters), result_type(f)))
+                                              ", ".join(parameters), result_type(f), columns))
 
 
 def main(source, version, output):

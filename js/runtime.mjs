@@ -194,11 +194,92 @@ function result(f, view, results, kind) {
   }
 }
 
+// The typed array a column of each kind of input is, and the result's.
+const COLUMNS = { d: Float64Array, l: BigInt64Array, i: BigInt64Array };
+const RESULT_COLUMNS = { real: Float64Array, integer: BigInt64Array, boolean: BigInt64Array };
+
+// A function of numbers over columns, in the module in one call: each
+// argument a scalar or a typed array (Float64Array for a real, BigInt64Array
+// for an integer), the arrays of one length; the results in a typed array
+// (Float64Array, BigInt64Array, or Uint8Array of 0 and 1 for a boolean).
+function rows(index, args) {
+  const f = FUNCTIONS[index];
+  let count = -1;
+  args.forEach((value, k) => {
+    if (!ArrayBuffer.isView(value)) return;
+    if (!(value instanceof COLUMNS[f.inputs[k]])) throw wrongType(f, k, `a number or a ${COLUMNS[f.inputs[k]].name}`, value);
+    if (count >= 0 && value.length !== count) throw new RangeError(`${f.js}(): the columns differ in length (${count} and ${value.length})`);
+    count = value.length;
+  });
+  const columnsAt = RECORDS, dataAt = RECORDS + 64;
+  const resultsAt = dataAt + 8 * count * args.length;
+  const base = scratchFor(resultsAt + 8 * count);
+  const record = base, verdict = base + ARGUMENTS_SIZE + RESULTS_SIZE;
+  args.forEach((value, k) => {
+    const at = base + dataAt + 8 * count * k;
+    if (ArrayBuffer.isView(value)) {
+      new value.constructor(wasm.memory.buffer, at, count).set(value);
+      view.setUint32(base + columnsAt + 4 * k, at, true);
+      return;
+    }
+    view.setUint32(base + columnsAt + 4 * k, 0, true);
+    if (f.inputs[k] === "d") {
+      if (typeof value !== "number") throw wrongType(f, k, "a number", value);
+      view.setFloat64(record + REALS + 8 * k, value, true);
+    } else {
+      const [min, max] = f.inputs[k] === "l" ? [INT64_MIN, INT64_MAX] : [INT32_MIN_N, INT32_MAX_N];
+      view.setBigInt64(record + INTEGERS + 8 * k, integer(f, k, value, min, max), true);
+    }
+  });
+  const done = wasm.nubo_js_call_rows(index, record, base + columnsAt, count, base + resultsAt, verdict);
+  if (done < count) {
+    const reasonAt = view.getUint32(verdict + REASON, true);
+    const reason = new Uint8Array(wasm.memory.buffer, reasonAt);
+    throw new RangeError(`${f.js}(): row ${done}: ${decoder.decode(reason.subarray(0, reason.indexOf(0)))}`);
+  }
+  const out = new RESULT_COLUMNS[f.result](wasm.memory.buffer, base + resultsAt, count).slice();
+  return f.result === "boolean" ? Uint8Array.from(out, (v) => Number(v)) : out;
+}
+
+// A function of numbers alone, the most called: its inputs straight into
+// the record, which holds no text or values for it to read.
+function numeric(index) {
+  const f = FUNCTIONS[index];
+  const inputs = f.inputs, arity = inputs.length;
+  const columns = f.result in RESULT_COLUMNS;
+  return (...args) => {
+    if (args.length !== arity) throw new TypeError(`${f.js}() takes ${arity} argument${arity === 1 ? "" : "s"}, not ${args.length}`);
+    if (columns && args.some((value) => ArrayBuffer.isView(value))) return rows(index, args);
+    const record = scratch, results = record + ARGUMENTS_SIZE, verdict = results + RESULTS_SIZE;
+    for (let k = 0; k < arity; ++k) {
+      const value = args[k];
+      if (inputs[k] === "d") {
+        if (typeof value !== "number") throw wrongType(f, k, "a number", value);
+        view.setFloat64(record + REALS + 8 * k, value, true);
+      } else if (inputs[k] === "l" && typeof value === "bigint" && BigInt.asIntN(64, value) === value) {
+        view.setBigInt64(record + INTEGERS + 8 * k, value, true);
+      } else {
+        const [min, max] = inputs[k] === "l" ? [INT64_MIN, INT64_MAX] : [INT32_MIN_N, INT32_MAX_N];
+        view.setBigInt64(record + INTEGERS + 8 * k, integer(f, k, value, min, max), true);
+      }
+    }
+    wasm.nubo_js_call(index, record, results, 0, verdict);
+    const kind = view.getInt32(verdict + KIND, true);
+    if (kind === FAILED || kind === OUT_OF_RANGE) throw failure(f, args, view, verdict, null);
+    return result(f, view, results, kind);
+  };
+}
+
 // The export of function `index`: its parameters in order, and for an
 // equation text an options object last ({ lenient }).
 function bound(index) {
   const f = FUNCTIONS[index];
   const arity = f.inputs.length;
+  if (/^[dil]+$/.test(f.inputs)) {
+    const exported = numeric(index);
+    Object.defineProperty(exported, "name", { value: f.js });
+    return exported;
+  }
   const exported = f.lenient
     ? (...args) => call(index, args.slice(0, arity), args.length > arity && args[arity]?.lenient === true)
     : (...args) => {

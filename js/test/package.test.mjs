@@ -38,6 +38,20 @@ test("a sentinel that is a true result is a value; one that is a refusal throws"
   assert.throws(() => nubo.factorial(171), /overflows a double/);  // an infinity from finite arguments
 });
 
+test("functions of numbers take columns, typed arrays, in one call", () => {
+  const a = BigInt64Array.from([12n, 7n, -(2n ** 63n)]);
+  assert.deepEqual(nubo.gcd(a, 18n), BigInt64Array.from([6n, 1n, 2n]));
+  assert.deepEqual(nubo.gcd(a.subarray(0, 2), BigInt64Array.from([18n, 21n])), BigInt64Array.from([6n, 7n]));
+  assert.throws(() => nubo.gcd(a, BigInt64Array.from([18n, 21n, 0n])), /row 2: the answer 2\^63/);
+  assert.deepEqual(nubo.isPrime(BigInt64Array.from([2n, 4n, 97n])), Uint8Array.from([1, 0, 1]));
+  const legs = Float64Array.from([3, 5, 1e200]);
+  assert.deepEqual(Array.from(nubo.solveHypotenuse(legs.subarray(0, 2), 4)), [5, nubo.solveHypotenuse(5, 4)]);
+  assert.throws(() => nubo.solveCentripetalScaling(legs), /row 2: the result overflows/);
+  assert.throws(() => nubo.logBase(10, Float64Array.from([10, 0])), /logBase\(\): row 1: /);
+  assert.throws(() => nubo.gcd(Float64Array.from([1]), 2n), TypeError);
+  assert.throws(() => nubo.gcd(BigInt64Array.from([1n]), BigInt64Array.from([1n, 2n])), RangeError);
+});
+
 test("hostile arguments are refused with the right error, never passed off", () => {
   assert.throws(() => nubo.gcd(1.5, 2), TypeError);
   assert.throws(() => nubo.gcd(2 ** 53, 2), RangeError);  // beyond a safe integer: never rounded
