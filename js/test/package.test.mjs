@@ -52,6 +52,42 @@ test("functions of numbers take columns, typed arrays, in one call", () => {
   assert.throws(() => nubo.gcd(BigInt64Array.from([1n]), BigInt64Array.from([1n, 2n])), RangeError);
 });
 
+// Against the C functions themselves (the wasm preset's nubo.wasm): for every
+// function that fails by a sentinel, over a pool of edges, a value the
+// package gives is the C function's, and a failure it raises is the C
+// function's sentinel under the rule's reason, or a result that is no number.
+test("every sentinel function, both ways, against the C function itself", async () => {
+  const raw = (await WebAssembly.instantiate(readFileSync(process.env.NUBO_WASM_MODULE), {})).instance.exports;
+  const reals = [0, -0, 1, -1, 0.5, 2, 1e-12, 9.99e-13, -1e-13, 1.5, 1e300, Infinity, Number.NaN];
+  const integers = [-3n, -1n, 0n, 1n, 2n, 3n, 5n, -(2n ** 63n), 2n ** 63n - 1n, 2n ** 62n];
+  let state = 20261229;
+  const pick = (pool) => pool[(state = (state * 1103515245 + 12345) >>> 0) % pool.length];
+  const bits = (x) => new BigUint64Array(Float64Array.of(x).buffer)[0];
+  const sentinel = { nan: Number.isNaN, minus_one: (x) => x === -1, zero: (x) => x === 0, overflow: (x) => x === 0n };
+  for (const f of nubo.FUNCTIONS.filter((g) => g.failure in sentinel)) {
+    let refused = 0;
+    for (let round = 0; round < 2000; ++round) {
+      const args = [...f.inputs].map((kind) => (kind === "d" ? pick(reals) : kind === "i" ? Number(pick(integers) % 4n) - (round % 2) : pick(integers)));
+      const expected = raw[`nubo_${f.name}`](...args);
+      let got;
+      try {
+        got = nubo[f.js](...args);
+      } catch (error) {
+        assert.ok(error instanceof RangeError, `${f.js}(${args}): ${error}`);
+        if (error.message.endsWith(`: ${f.reason}`)) {
+          assert.ok(sentinel[f.failure](expected), `${f.js}(${args}) refused, where C gave ${expected}`);
+          ++refused;
+        } else {
+          assert.ok(!Number.isFinite(Number(expected)), `${f.js}(${args}): ${error.message}, where C gave ${expected}`);
+        }
+        continue;
+      }
+      assert.equal(typeof got === "bigint" ? got : bits(got), typeof got === "bigint" ? expected : bits(expected), `${f.js}(${args})`);
+    }
+    assert.ok(refused > 0, `${f.js}: the pool reaches its refusals`);
+  }
+});
+
 test("hostile arguments are refused with the right error, never passed off", () => {
   assert.throws(() => nubo.gcd(1.5, 2), TypeError);
   assert.throws(() => nubo.gcd(2 ** 53, 2), RangeError);  // beyond a safe integer: never rounded
