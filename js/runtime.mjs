@@ -43,7 +43,7 @@ const LONGEST_TEXT = 2 ** 31 - 1;
 // anew only when the memory grows, which detaches them.
 let scratch = 0, scratchSize = 0;
 const RECORDS = 1024;
-let view = new DataView(wasm.memory.buffer), bytes = new Uint8Array(wasm.memory.buffer);
+let view = new DataView(wasm.memory.buffer), bytes = new Uint8Array(wasm.memory.buffer), textView = bytes;
 
 function scratchFor(size) {
   if (size > scratchSize) {
@@ -51,9 +51,10 @@ function scratchFor(size) {
     scratch = wasm.memory.grow(pages) * 65536;
     scratchSize = pages * 65536;
   }
-  if (view.buffer !== wasm.memory.buffer) {
+  if (view.buffer !== wasm.memory.buffer || textView.byteOffset !== scratch + RECORDS) {
     view = new DataView(wasm.memory.buffer);
     bytes = new Uint8Array(wasm.memory.buffer);
+    textView = bytes.subarray(scratch + RECORDS, scratch + scratchSize);  // where a call's text goes
   }
   return scratch;
 }
@@ -86,17 +87,17 @@ function integer(f, k, value, min, max) {
 }
 
 // A text into the module's memory at `at`, as UTF-8 with its NUL; its length.
+// Encoded in place, through a view of the scratch made when it was.
 function writeText(f, k, value, at) {
   if (typeof value !== "string") throw wrongType(f, k, "a string", value);
   if (!value.isWellFormed()) throw new TypeError(`${f.js}(): ${f.parameters[k]} holds a lone surrogate`);
   const room = 3 * value.length + 1;  // UTF-8 takes at most 3 bytes a UTF-16 unit
-  if (room - 1 > 3 * LONGEST_TEXT) throw new RangeError(`${f.js}(): ${f.parameters[k]} is longer than 2^31 - 1 bytes`);
   const base = scratchFor(at + room);
-  const target = bytes.subarray(base + at, base + at + room);
-  const { written } = encoder.encodeInto(value, target);
+  const start = base + at;
+  const { written } = encoder.encodeInto(value, at === RECORDS ? textView : bytes.subarray(start, start + room));
   if (written > LONGEST_TEXT) throw new RangeError(`${f.js}(): ${f.parameters[k]} is longer than 2^31 - 1 bytes`);
-  if (target.subarray(0, written).indexOf(0) >= 0) throw new RangeError(`${f.js}(): ${f.parameters[k]} holds a NUL`);
-  target[written] = 0;
+  bytes[start + written] = 0;
+  if (bytes.indexOf(0, start) !== start + written) throw new RangeError(`${f.js}(): ${f.parameters[k]} holds a NUL`);
   return written;
 }
 
@@ -182,15 +183,24 @@ function failure(f, args, view, verdict, text) {
 }
 
 function result(f, view, results, kind) {
-  const output = (j) => view.getFloat64(results + OUTPUTS + 8 * j, true);
-  const named = () => Object.fromEntries(f.outputs.map((name, j) => [name, output(j)]));
   switch (f.result) {
     case "real": return view.getFloat64(results + VALUE, true);
     case "boolean": return view.getBigInt64(results + INTEGER, true) !== 0n;
     case "integer": return kind === ANSWER_IS_2_63 ? 2n ** 63n : view.getBigInt64(results + INTEGER, true);
-    case "roots": return Array.from({ length: Number(view.getBigInt64(results + INTEGER, true)) }, (_, j) => output(j));
-    case "flag": return f.outputCount === 1 ? output(0) : named();
-    default: return named();
+    case "roots": {
+      const roots = [];
+      for (let j = Number(view.getBigInt64(results + INTEGER, true)); roots.length < j;) {
+        roots.push(view.getFloat64(results + OUTPUTS + 8 * roots.length, true));
+      }
+      return roots;
+    }
+    case "flag": if (f.outputCount === 1) return view.getFloat64(results + OUTPUTS, true);
+    // falls through: several outputs, named
+    default: {
+      const named = {};
+      f.outputs.forEach((name, j) => { named[name] = view.getFloat64(results + OUTPUTS + 8 * j, true); });
+      return named;
+    }
   }
 }
 
@@ -270,13 +280,30 @@ function numeric(index) {
   };
 }
 
+// A function of one text (an expression): the text straight into place.
+function textual(index) {
+  const f = FUNCTIONS[index];
+  return function (text) {
+    if (arguments.length !== 1) throw new TypeError(`${f.js}() takes 1 argument, not ${arguments.length}`);
+    const length = writeText(f, 0, text, RECORDS);
+    const record = scratch, results = record + ARGUMENTS_SIZE, verdict = results + RESULTS_SIZE;
+    view.setUint32(record + TEXT, record + RECORDS, true);
+    wasm.nubo_js_call(index, record, results, 0, verdict);
+    const kind = view.getInt32(verdict + KIND, true);
+    if (kind === FAILED || kind === OUT_OF_RANGE) {
+      throw failure(f, [text], view, verdict, bytes.slice(record + RECORDS, record + RECORDS + length));
+    }
+    return result(f, view, results, kind);
+  };
+}
+
 // The export of function `index`: its parameters in order, and for an
 // equation text an options object last ({ lenient }).
 function bound(index) {
   const f = FUNCTIONS[index];
   const arity = f.inputs.length;
-  if (/^[dil]+$/.test(f.inputs)) {
-    const exported = numeric(index);
+  if (/^[dil]+$/.test(f.inputs) || f.inputs === "t") {
+    const exported = f.inputs === "t" ? textual(index) : numeric(index);
     Object.defineProperty(exported, "name", { value: f.js });
     return exported;
   }
