@@ -10,6 +10,7 @@ import unittest
 
 import nubo
 import nubo.elementwise as ew
+from test_bad_input import EmptiesItsList
 
 try:
     import numpy
@@ -204,14 +205,6 @@ class RowsAreTheScalarCalls(unittest.TestCase):
         # ctypes leaves a C-contiguous buffer's strides NULL, as the protocol allows.
         self.assertEqual(list(ew.gcd((ctypes.c_int64 * 3)(4, 5, 6), 4)), [4, 1, 2])
         self.assertEqual(list(ew.solve_vat((ctypes.c_double * 2)(100.0, 50.0), 10.0)), [110.0, 55.0])
-
-        class EmptiesItsList:
-            def __init__(self, container):
-                self.container = container
-
-            def __float__(self):
-                self.container.clear()
-                return 2.5
 
         values = [1.0]
         values += [EmptiesItsList(values), 3.0]
