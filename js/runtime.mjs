@@ -101,6 +101,33 @@ function writeText(f, k, value, at) {
   return written;
 }
 
+const INTEGER_RANGES = { i: [INT32_MIN_N, INT32_MAX_N], l: [INT64_MIN, INT64_MAX] };
+
+// Input k of f, a number, into the record at `record`.
+function setNumber(f, k, value, record) {
+  const kind = f.inputs[k];
+  if (kind === "d") {
+    if (typeof value !== "number") throw wrongType(f, k, "a number", value);
+    view.setFloat64(record + REALS + 8 * k, value, true);
+  } else if (kind === "l" && typeof value === "bigint" && BigInt.asIntN(64, value) === value) {
+    view.setBigInt64(record + INTEGERS + 8 * k, value, true);  // the common case, checked at once
+  } else {
+    const [min, max] = INTEGER_RANGES[kind];
+    view.setBigInt64(record + INTEGERS + 8 * k, integer(f, k, value, min, max), true);
+  }
+}
+
+function arityError(f, count) {
+  const arity = f.inputs.length;
+  return new TypeError(`${f.js}() takes ${arity} argument${arity === 1 ? "" : "s"}, not ${count}`);
+}
+
+// A NUL-terminated text of the module's at `at`.
+function cString(at) {
+  const tail = bytes.subarray(at);
+  return decoder.decode(tail.subarray(0, tail.indexOf(0)));
+}
+
 function variableByte(f, k, value) {
   if (typeof value !== "string") throw wrongType(f, k, "a string of one character", value);
   const bytes = encoder.encode(value);
@@ -126,7 +153,7 @@ function call(index, args, lenient) {
   const inputs = f.inputs;
   let base = scratchFor(RECORDS);
   let textLength = -1, values = null;
-  const record = base, results = base + ARGUMENTS_SIZE, verdict = results + RESULTS_SIZE;
+  const record = base;
   view.setUint32(record + TEXT, 0, true);
   view.setUint32(record + VALUES, 0, true);
   view.setInt32(record + COUNT, 0, true);
@@ -134,15 +161,8 @@ function call(index, args, lenient) {
   for (let k = 0; k < inputs.length; ++k) {
     const value = args[k];
     switch (inputs[k]) {
-      case "d":
-        if (typeof value !== "number") throw wrongType(f, k, "a number", value);
-        view.setFloat64(record + REALS + 8 * k, value, true);
-        break;
-      case "i":
-        view.setBigInt64(record + INTEGERS + 8 * k, integer(f, k, value, INT32_MIN_N, INT32_MAX_N), true);
-        break;
-      case "l":
-        view.setBigInt64(record + INTEGERS + 8 * k, integer(f, k, value, INT64_MIN, INT64_MAX), true);
+      case "d": case "i": case "l":
+        setNumber(f, k, value, record);
         break;
       case "t":
         textLength = writeText(f, k, value, RECORDS);
@@ -163,16 +183,25 @@ function call(index, args, lenient) {
     view.setUint32(record + VALUES, base + RECORDS, true);
     view.setInt32(record + COUNT, values.length, true);
   }
-  wasm.nubo_js_call(index, record, results, lenient ? 1 : 0, verdict);
-  const kind = view.getInt32(verdict + KIND, true);
-  if (kind === FAILED || kind === OUT_OF_RANGE) throw failure(f, args, view, verdict, textLength >= 0 ? bytes.slice(base + RECORDS, base + RECORDS + textLength) : null);
-  return result(f, view, results, kind);
+  return answer(index, record, args, lenient, textLength >= 0 ? base + RECORDS : -1, textLength);
 }
 
-function failure(f, args, view, verdict, text) {
-  const reasonAt = view.getUint32(verdict + REASON, true);
-  const bytes = new Uint8Array(view.buffer, reasonAt);
-  const reason = decoder.decode(bytes.subarray(0, bytes.indexOf(0)));
+// The module's call of function `index` on the record at `record`, judged:
+// the result as JavaScript has it, or the failure thrown. The call's text,
+// if it has one, lies at textAt, textLength bytes.
+function answer(index, record, args, lenient, textAt = -1, textLength = 0) {
+  const f = FUNCTIONS[index];
+  const results = record + ARGUMENTS_SIZE, verdict = results + RESULTS_SIZE;
+  wasm.nubo_js_call(index, record, results, lenient ? 1 : 0, verdict);
+  const kind = view.getInt32(verdict + KIND, true);
+  if (kind === FAILED || kind === OUT_OF_RANGE) {
+    throw failure(f, args, verdict, textAt >= 0 ? bytes.slice(textAt, textAt + textLength) : null);
+  }
+  return result(f, results, kind);
+}
+
+function failure(f, args, verdict, text) {
+  const reason = cString(view.getUint32(verdict + REASON, true));
   let place = "";
   if (view.getInt32(verdict + POINTS_AT_BYTE, true) && text !== null) {
     const offset = view.getUint32(verdict + OFFSET, true);
@@ -182,7 +211,7 @@ function failure(f, args, view, verdict, text) {
   return new RangeError(`${f.js}(${shown.join(", ")}): ${reason}${place}`);
 }
 
-function result(f, view, results, kind) {
+function result(f, results, kind) {
   switch (f.result) {
     case "real": return view.getFloat64(results + VALUE, true);
     case "boolean": return view.getBigInt64(results + INTEGER, true) !== 0n;
@@ -233,20 +262,10 @@ function rows(index, args) {
       return;
     }
     view.setUint32(base + columnsAt + 4 * k, 0, true);
-    if (f.inputs[k] === "d") {
-      if (typeof value !== "number") throw wrongType(f, k, "a number", value);
-      view.setFloat64(record + REALS + 8 * k, value, true);
-    } else {
-      const [min, max] = f.inputs[k] === "l" ? [INT64_MIN, INT64_MAX] : [INT32_MIN_N, INT32_MAX_N];
-      view.setBigInt64(record + INTEGERS + 8 * k, integer(f, k, value, min, max), true);
-    }
+    setNumber(f, k, value, record);
   });
   const done = wasm.nubo_js_call_rows(index, record, base + columnsAt, count, base + resultsAt, verdict);
-  if (done < count) {
-    const reasonAt = view.getUint32(verdict + REASON, true);
-    const reason = new Uint8Array(wasm.memory.buffer, reasonAt);
-    throw new RangeError(`${f.js}(): row ${done}: ${decoder.decode(reason.subarray(0, reason.indexOf(0)))}`);
-  }
+  if (done < count) throw new RangeError(`${f.js}(): row ${done}: ${cString(view.getUint32(verdict + REASON, true))}`);
   const out = new RESULT_COLUMNS[f.result](wasm.memory.buffer, base + resultsAt, count).slice();
   return f.result === "boolean" ? Uint8Array.from(out, (v) => Number(v)) : out;
 }
@@ -255,28 +274,13 @@ function rows(index, args) {
 // the record, which holds no text or values for it to read.
 function numeric(index) {
   const f = FUNCTIONS[index];
-  const inputs = f.inputs, arity = inputs.length;
+  const arity = f.inputs.length;
   const columns = f.result in RESULT_COLUMNS;
   return (...args) => {
-    if (args.length !== arity) throw new TypeError(`${f.js}() takes ${arity} argument${arity === 1 ? "" : "s"}, not ${args.length}`);
+    if (args.length !== arity) throw arityError(f, args.length);
     if (columns && args.some((value) => ArrayBuffer.isView(value))) return rows(index, args);
-    const record = scratch, results = record + ARGUMENTS_SIZE, verdict = results + RESULTS_SIZE;
-    for (let k = 0; k < arity; ++k) {
-      const value = args[k];
-      if (inputs[k] === "d") {
-        if (typeof value !== "number") throw wrongType(f, k, "a number", value);
-        view.setFloat64(record + REALS + 8 * k, value, true);
-      } else if (inputs[k] === "l" && typeof value === "bigint" && BigInt.asIntN(64, value) === value) {
-        view.setBigInt64(record + INTEGERS + 8 * k, value, true);
-      } else {
-        const [min, max] = inputs[k] === "l" ? [INT64_MIN, INT64_MAX] : [INT32_MIN_N, INT32_MAX_N];
-        view.setBigInt64(record + INTEGERS + 8 * k, integer(f, k, value, min, max), true);
-      }
-    }
-    wasm.nubo_js_call(index, record, results, 0, verdict);
-    const kind = view.getInt32(verdict + KIND, true);
-    if (kind === FAILED || kind === OUT_OF_RANGE) throw failure(f, args, view, verdict, null);
-    return result(f, view, results, kind);
+    for (let k = 0; k < arity; ++k) setNumber(f, k, args[k], scratch);
+    return answer(index, scratch, args, false);
   };
 }
 
@@ -284,16 +288,10 @@ function numeric(index) {
 function textual(index) {
   const f = FUNCTIONS[index];
   return function (text) {
-    if (arguments.length !== 1) throw new TypeError(`${f.js}() takes 1 argument, not ${arguments.length}`);
+    if (arguments.length !== 1) throw arityError(f, arguments.length);
     const length = writeText(f, 0, text, RECORDS);
-    const record = scratch, results = record + ARGUMENTS_SIZE, verdict = results + RESULTS_SIZE;
-    view.setUint32(record + TEXT, record + RECORDS, true);
-    wasm.nubo_js_call(index, record, results, 0, verdict);
-    const kind = view.getInt32(verdict + KIND, true);
-    if (kind === FAILED || kind === OUT_OF_RANGE) {
-      throw failure(f, [text], view, verdict, bytes.slice(record + RECORDS, record + RECORDS + length));
-    }
-    return result(f, view, results, kind);
+    view.setUint32(scratch + TEXT, scratch + RECORDS, true);
+    return answer(index, scratch, [text], false, scratch + RECORDS, length);
   };
 }
 
@@ -310,7 +308,7 @@ function bound(index) {
   const exported = f.lenient
     ? (...args) => call(index, args.slice(0, arity), args.length > arity && args[arity]?.lenient === true)
     : (...args) => {
-      if (args.length !== arity) throw new TypeError(`${f.js}() takes ${arity} argument${arity === 1 ? "" : "s"}, not ${args.length}`);
+      if (args.length !== arity) throw arityError(f, args.length);
       return call(index, args, false);
     };
   Object.defineProperty(exported, "name", { value: f.js });
