@@ -55,7 +55,8 @@ def exports(data, start, end):
         yield name, kind, data[entry:at]
 
 
-FUNCTION, MEMORY = 0, 2
+FUNCTION, MEMORY = 0, 2  # kinds of export
+EXPORTS = 7  # the export section's id
 
 
 def main(path, names):
@@ -66,14 +67,14 @@ def main(path, names):
     out = bytearray(data[:8])
     found = set()
     for section_id, header, start, end in sections(data):
-        if section_id != 7:
+        if section_id != EXPORTS:
             out += data[header:end]
             continue
         kept = [(name, entry) for name, kind, entry in exports(data, start, end)
                 if (kind == FUNCTION and name in wanted) or kind == MEMORY]
         found = {name for name, _ in kept}
         contents = leb128(len(kept)) + b"".join(entry for _, entry in kept)
-        out += bytes([7]) + leb128(len(contents)) + contents
+        out += bytes([EXPORTS]) + leb128(len(contents)) + contents
     missing = sorted(wanted - found)
     if missing:
         sys.exit("%s exports none of: %s" % (path, " ".join(missing)))

@@ -11,9 +11,9 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake"))
-from wasm_exports import FUNCTION, exports, sections  # noqa: E402
+from wasm_exports import EXPORTS, FUNCTION, exports, sections  # noqa: E402
 
-IMPORTS, EXPORTS = 2, 7
+IMPORTS = 2  # the import section's id
 
 
 def main(module, header):
