@@ -60,9 +60,7 @@ def _as_ndarrays(results, boolean, coerce):
     if coerce:
         values, mask = results
         return _as_ndarrays(values, boolean, False), numpy.frombuffer(mask, dtype=bool)
-    if isinstance(results, tuple):
-        return tuple(numpy.frombuffer(r) for r in results)
-    return numpy.frombuffer(results, dtype=bool if boolean else results.typecode)
+    return _each(results, lambda r: numpy.frombuffer(r, dtype=bool if boolean else r.typecode))
 
 
 def _is_nullable(value):
@@ -89,6 +87,11 @@ def _nullable_result(pandas, values, failed):
     mask = failed.copy() if failed is not None else numpy.zeros(len(values), dtype=bool)
     make = {"i": pandas.arrays.IntegerArray, "b": pandas.arrays.BooleanArray, "f": pandas.arrays.FloatingArray}
     return make[values.dtype.kind](values, mask)
+
+
+def _each(results, make):
+    """make of each output: of every one in a tuple of several, else of the one."""
+    return tuple(make(r) for r in results) if isinstance(results, tuple) else make(results)
 
 
 def _flat(numpy, value, shape):
@@ -187,10 +190,9 @@ def _shaped_call(call, index, function, args, kwargs):
         results = out
     else:
         results = _as_ndarrays(results, function["result"] == "boolean", False)
-        results = tuple(r.reshape(shape) for r in results) if isinstance(results, tuple) else results.reshape(shape)
+        results = _each(results, lambda r: r.reshape(shape))
     if masked is not None:
-        hide = lambda r: numpy.ma.array(r, mask=masked | failed)
-        results = tuple(hide(r) for r in results) if isinstance(results, tuple) else hide(results)
+        results = _each(results, lambda r: numpy.ma.array(r, mask=masked | failed))
     elif series is not None and len(shape) == 1 and out is None:
         import pandas
         name = series.name
@@ -198,7 +200,7 @@ def _shaped_call(call, index, function, args, kwargs):
             label = lambda r: pandas.Series(_nullable_result(pandas, r, failed), index=series.index, name=name)
         else:
             label = lambda r: pandas.Series(r, index=series.index, name=name)
-        results = tuple(label(r) for r in results) if isinstance(results, tuple) else label(results)
+        results = _each(results, label)
         if failed is not None:
             failed = pandas.Series(failed, index=series.index, name=name)
     if coerce and masked is not None:
