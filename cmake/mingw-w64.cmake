@@ -1,12 +1,18 @@
-# Cross-building for 64-bit Windows with Debian's mingw-w64 (its POSIX-thread
-# variant, for std::thread); the tests run under wine.
+# Cross-building for Windows with Debian's mingw-w64 (its POSIX-thread
+# variant, for std::thread); the tests run under wine. NUBO_WINDOWS_PROCESSOR
+# is x86_64 (the default) or i686, for 32-bit Windows.
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES NUBO_WINDOWS_PROCESSOR)
+if(NOT NUBO_WINDOWS_PROCESSOR)
+  set(NUBO_WINDOWS_PROCESSOR x86_64)
+endif()
+set(NUBO_MINGW_TARGET ${NUBO_WINDOWS_PROCESSOR}-w64-mingw32)
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_SYSTEM_PROCESSOR ${NUBO_WINDOWS_PROCESSOR})
+set(CMAKE_C_COMPILER ${NUBO_MINGW_TARGET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${NUBO_MINGW_TARGET}-g++-posix)
+set(CMAKE_RC_COMPILER ${NUBO_MINGW_TARGET}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH /usr/${NUBO_MINGW_TARGET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -62,7 +62,10 @@ NUBO_API int nubo_solve_poly_eq(const char *equation, char variable, double *roo
 /* ---- Algebraic solvers -------------------------------------------------- */
 
 /* The NaN returned where an equation has no unique solution is the positive
- * quiet NaN 0x7ff8000000000000. "Near zero" means a magnitude strictly below
+ * NaN 0x7ff8000000000000 on every platform, quiet on most CPUs. On MIPS with
+ * the legacy NaN encoding and on PA-RISC the same pattern is a signalling
+ * NaN: compare it by its bits there, since arithmetic on it may trap or
+ * change it. "Near zero" means a magnitude strictly below
  * 1e-12; exactly 1e-12 is accepted. NaN arguments are never refused: they
  * give NaN results. */
 

@@ -2,15 +2,23 @@
 // few binary64 operations in the grouping written, guarded against
 // near-zero divisors.
 #include <cmath>
-#include <limits>
+#include <cstdint>
+#include <cstring>
 
 #include "math_tools.h"
 
 namespace {
 
-// The answer of an equation without a unique solution: the positive quiet
-// NaN 0x7ff8000000000000.
-constexpr double no_solution = std::numeric_limits<double>::quiet_NaN();
+// The answer of an equation without a unique solution: the positive NaN
+// 0x7ff8000000000000 on every CPU, so it is made from its bits. quiet_NaN()
+// or 0/0 would give the CPU's own NaN, 0x7ff7ffffffffffff on MIPS with the
+// legacy encoding and on PA-RISC.
+double no_solution() {
+  constexpr std::uint64_t sentinel_bits = 0x7ff8000000000000;
+  double value;
+  std::memcpy(&value, &sentinel_bits, sizeof value);
+  return value;
+}
 
 // The double nearest to 2*pi.
 constexpr double two_pi = 6.283185307179586;
@@ -37,12 +45,12 @@ double nubo_solve_remainder_2nd_deg(double a, double b, double c, double r) {
 }
 
 double nubo_solve_fractional_linear(double a, double b, double c, double d) {
-  if (nubo_solve_fractional_linear_refuses(a, b, c, d)) return no_solution;
+  if (nubo_solve_fractional_linear_refuses(a, b, c, d)) return no_solution();
   return ((d - c) * b) / a;
 }
 
 double nubo_solve_radical_equation(double a, double b, double c) {
-  if (nubo_solve_radical_equation_refuses(a, b, c)) return no_solution;
+  if (nubo_solve_radical_equation_refuses(a, b, c)) return no_solution();
   // Squaring both sides: the sign of c is lost and the root is not checked.
   return ((c * c) - b) / a;
 }

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+// The NaN sentinel's bits, the same on every platform.
+constexpr std::uint64_t nan_sentinel_bits = 0x7ff8000000000000;
+
 inline std::uint64_t bits(double v) {
   std::uint64_t b;
   std::memcpy(&b, &v, sizeof b);

@@ -31,12 +31,12 @@ if [ "${lib%.dll}" != "$lib" ]; then
   allowed="KERNEL32.dll msvcrt.dll api-ms-win-crt-*.dll"
 else
   # The dynamic symbols defined here; version-node names show up as absolute
-  # symbols and are not exports, and ppc64el's readelf adds a local entry
-  # column.
-  defined=$(readelf --dyn-syms -W "$lib" | sed "s/\[<localentry>: [0-9]*\]//" |
+  # symbols and are not exports. Some targets' readelf adds a bracketed note
+  # to the visibility: ppc64el's local entry, alpha's "[STD GPLOAD]".
+  defined=$(readelf --dyn-syms -W "$lib" | sed "s/ \[[^]]*\]//g" |
     awk 'NR > 3 && $5 != "LOCAL" && $7 != "UND" && $7 != "ABS" { sub(/@.*/, "", $8); print $8 }' | sort -u)
   needed=$(readelf -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-  allowed="libc.so.6 libm.so.6"
+  allowed="libc.so.6 libm.so.6 libc.so.6.1 libm.so.6.1"  # (alpha's are .6.1)
   [ -n "${NUBO_ALLOW_SANITIZER_RUNTIME:-}" ] && allowed="$allowed libasan.so.* libubsan.so.* libtsan.so.*"
   soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
   if [ "$soname" != "libnubo.so.1" ]; then

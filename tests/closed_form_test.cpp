@@ -7,7 +7,6 @@
 namespace {
 
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
-constexpr std::uint64_t no_solution_bits = 0x7ff8000000000000;
 const double below_epsilon = std::nextafter(1e-12, 0.0);
 
 // ---- Cramer's rule ----------------------------------------------------------
@@ -96,7 +95,7 @@ TEST(AlgebraicSolvers, NearZeroDivisorGivesTheNanSentinel) {
       nubo_solve_radical_equation(0.0, 1, 3),
       nubo_solve_radical_equation(-below_epsilon, 1, 3),
   };
-  for (double s : sentinels) EXPECT_EQ(bits(s), no_solution_bits);
+  for (double s : sentinels) EXPECT_EQ(bits(s), nan_sentinel_bits);
 }
 
 TEST(AlgebraicSolvers, NanArgumentsFlowThrough) {

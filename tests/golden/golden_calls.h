@@ -39,6 +39,7 @@ constexpr std::uint64_t canary = 0x7ff4000000000badULL;
 
 using ::bits;
 using ::from_bits;
+using ::nan_sentinel_bits;
 
 // One call's inputs, and the storage its texts and array point into.
 struct Call {
@@ -246,14 +247,32 @@ inline std::string platform() {
   std::string name = "s390x";
 #elif defined(__i386__)
   std::string name = "i686";
-#elif defined(__arm__)
+#elif defined(__arm__) && defined(__ARM_PCS_VFP)
   std::string name = "armhf";
+#elif defined(__arm__)
+  std::string name = "armel";  // doubles in core registers, soft-float calls
 #elif defined(__riscv) && __riscv_xlen == 64
   std::string name = "riscv64";
 #elif defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
   std::string name = "ppc64el";
+#elif defined(__powerpc64__)
+  std::string name = "powerpc64";
+#elif defined(__powerpc__)
+  std::string name = "powerpc";
+#elif defined(__mips__) && __mips == 64 && defined(__MIPSEL__)
+  std::string name = "mips64el";
+#elif defined(__mips__) && __mips == 64
+  std::string name = "mips64";
+#elif defined(__mips__) && defined(__MIPSEL__)
+  std::string name = "mipsel";
 #elif defined(__mips__)
   std::string name = "mips";
+#elif defined(__sparc__) && defined(__arch64__)
+  std::string name = "sparc64";
+#elif defined(__hppa__)
+  std::string name = "hppa";
+#elif defined(__alpha__)
+  std::string name = "alpha";
 #elif defined(__wasm32__)
   std::string name = "wasm32";
 #else

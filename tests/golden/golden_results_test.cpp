@@ -50,12 +50,14 @@ std::vector<Line> read_golden(const char *path, std::string &written_on) {
 
 // Whether a recorded result word and a replayed one agree, compared as the
 // values they stand for: on the platform that wrote the file, exactly.
-// Elsewhere integers and the library's own doubles exactly, but for the sign
-// of a NaN: IEEE 754 leaves the sign of a NaN that an operation makes
-// (inf - inf, 0 * inf) to the processor, and x86-64 makes it negative where
-// aarch64 and s390x make it positive. The math library's doubles agree
-// within `budget` ulps.
-enum class Agreement { exact, nan_sign, within_budget, differ };
+// Elsewhere integers and the library's own doubles exactly, but for NaNs:
+// IEEE 754 leaves the sign and payload of a NaN that an operation makes
+// (inf - inf, 0 * inf) to the processor. x86-64 makes 0xfff8000000000000,
+// aarch64 0x7ff8000000000000, SPARC 0x7fffffffffffffff and legacy-NaN MIPS
+// 0x7ff7ffffffffffff, so any NaN agrees with any NaN. The NaN sentinel is
+// the exception: its bits are the contract's on every platform. The math
+// library's doubles agree within `budget` ulps.
+enum class Agreement { exact, other_nan, within_budget, differ };
 
 // A line's budget is glibc's. Where a platform's math library is documented,
 // or measured, to be less accurate, that platform's own budget applies:
@@ -72,17 +74,18 @@ long platform_budget(const std::string &function, long budget) {
   return budget;
 }
 
-Agreement agree(const std::string &recorded, const std::string &replayed, bool same_platform, long budget) {
+Agreement agree(const std::string &recorded, const std::string &replayed, bool same_platform, bool sentinel,
+                long budget) {
   std::uint64_t a_bits = 0, b_bits = 0;
   const bool reals = golden::read_real(recorded, a_bits) && golden::read_real(replayed, b_bits);
   if (!reals) return recorded == replayed ? Agreement::exact : Agreement::differ;
+  if (sentinel)
+    return a_bits == golden::nan_sentinel_bits && b_bits == a_bits ? Agreement::exact : Agreement::differ;
   if (a_bits == b_bits) return Agreement::exact;
   if (same_platform) return Agreement::differ;
   const double a = golden::from_bits(a_bits), b = golden::from_bits(b_bits);
-  if (std::isnan(a) || std::isnan(b)) {
-    return std::isnan(a) && std::isnan(b) && ((a_bits ^ b_bits) << 1) == 0 ? Agreement::nan_sign
-                                                                           : Agreement::differ;
-  }
+  if (std::isnan(a) || std::isnan(b))
+    return std::isnan(a) && std::isnan(b) ? Agreement::other_nan : Agreement::differ;
   if (budget >= 0 && golden::ulps_apart(a, b) <= static_cast<std::uint64_t>(budget))
     return Agreement::within_budget;
   return Agreement::differ;
@@ -98,30 +101,51 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
                               : ": the math library's results within their budget\n");
 
   // Under the emulation of a 32-bit target, where every 64-bit division is a
-  // library call, trial divisions up to 2^31.5 take hours: such a run leaves
-  // out the primality of numbers above the bound it sets, and says so.
-  const char *bound = std::getenv("NUBO_GOLDEN_PRIMES_BELOW");
-  const std::int64_t primes_below = bound != nullptr ? std::stoll(bound) : 0;
+  // library call, trial divisions up to 2^31.5 take hours: such a build
+  // leaves out the primality of numbers from the bound it sets, and says so.
+#if defined(NUBO_GOLDEN_PRIMES_BELOW)
+  const bool bounded = true;
+  const std::int64_t primes_below = NUBO_GOLDEN_PRIMES_BELOW;
+#else
+  const bool bounded = false;
+  const std::int64_t primes_below = 0;
+#endif
+  // An emulator that cannot run a math function at all (qemu-ppc 7.2 and
+  // glibc's atan2) leaves out the functions named here, separated by spaces.
+#if defined(NUBO_GOLDEN_LEAVE_OUT)
+  const std::string leave_out = NUBO_GOLDEN_LEAVE_OUT;
+#else
+  const std::string leave_out;
+#endif
+  const std::vector<std::string> left_out_functions = golden::split_words(leave_out);
+  int left_out_calls = 0;
   std::vector<std::string> seen;
-  int failures = 0, within_budget = 0, other_nans = 0, left_out = 0;
+  int failures = 0, within_budget = 0, other_nans = 0, sentinels = 0, left_out = 0;
   for (const Line &line : lines) {
     const nubo_function *f = nubo_find_function(line.function.c_str());
     ASSERT_NE(f, nullptr) << "line " << line.number << ": " << line.function;
     if (seen.empty() || seen.back() != line.function) seen.push_back(line.function);
+    if (std::find(left_out_functions.begin(), left_out_functions.end(), line.function) !=
+        left_out_functions.end()) {
+      ++left_out_calls;
+      continue;
+    }
     golden::Call c;
     ASSERT_TRUE(golden::parse_inputs(*f, line.inputs, c)) << "line " << line.number;
-    if (bound != nullptr && f->result == NUBO_RESULT_BOOLEAN && c.in.integers[0] >= primes_below) {
+    if (bounded && f->result == NUBO_RESULT_BOOLEAN && c.in.integers[0] >= primes_below) {
       ++left_out;
       continue;
     }
     const std::vector<std::string> replayed = golden::result_words(*f, golden::call(*f, c));
 
     const long budget = platform_budget(line.function, line.budget == "=" ? -1 : std::stol(line.budget));
+    const bool sentinel = f->failure == NUBO_FAILS_NAN && f->sentinel_fails(&c.in);
+    sentinels += sentinel;
     bool same = replayed.size() == line.results.size();
     for (std::size_t k = 0; same && k < replayed.size(); ++k) {
-      const Agreement agreement = agree(line.results[k], replayed[k], same_platform, budget);
+      const Agreement agreement = agree(line.results[k], replayed[k], same_platform, sentinel, budget);
       same = agreement != Agreement::differ;
-      other_nans += agreement == Agreement::nan_sign;
+      other_nans += agreement == Agreement::other_nan;
       within_budget += agreement == Agreement::within_budget;
     }
     if (!same && ++failures <= 20) {
@@ -131,6 +155,7 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
     }
   }
   EXPECT_EQ(failures, 0);
+  EXPECT_GT(sentinels, 0) << "the file has calls that give the NaN sentinel";
   // Each function's lines together, in the table's order. A function newer
   // than the file has none until the file is written anew, which the run
   // says; one that had lines cannot lose them unseen, since the writer
@@ -144,13 +169,17 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
     }
   }
   EXPECT_EQ(next, seen.size()) << "every function's lines together, in the table's order";
+  if (left_out_calls > 0) {
+    std::cout << left_out_calls << " lines of " << leave_out << " left out on this emulator\n";
+  }
   if (left_out > 0) {
     std::cout << left_out << " is_prime lines of numbers from " << primes_below
-              << " on left out (NUBO_GOLDEN_PRIMES_BELOW)\n";
+              << " on left out under emulation\n";
   }
   if (!same_platform) {
     std::cout << within_budget << " math-library results differ in their last bits, within budget; "
-              << other_nans << " NaNs differ in their sign\n";
+              << other_nans << " NaNs differ in their sign or payload; " << sentinels
+              << " NaN sentinels bit for bit\n";
   }
 }
 
