@@ -83,8 +83,19 @@ bool candidate(u64 m) { return m > 3 && m % 2 != 0 && m % 3 != 0; }
   return ::testing::AssertionSuccess();
 }
 
+// Where each 64-bit division is an emulated library call, a hundred times
+// the cost of a native one, the ranges shrink; a 32-bit target's native
+// library call costs some ten times a division instruction.
+#if defined(NUBO_TESTS_EMULATED_DIVISION)
+constexpr u64 small_numbers = 500000;
+constexpr int random_numbers = 500;
+#else
+constexpr u64 small_numbers = 2000000;
+constexpr int random_numbers = sizeof(void *) == 4 ? 2000 : 20000;
+#endif
+
 TEST(TrialDivision, AllSmallNumbers) {
-  const u64 limit = long_run() ? 20000000 : 2000000;
+  const u64 limit = long_run() ? 20000000 : small_numbers;
   for (u64 m = 5; m < limit; ++m) {
     if (candidate(m)) {
       ASSERT_TRUE(all_paths_agree(m));
@@ -94,8 +105,7 @@ TEST(TrialDivision, AllSmallNumbers) {
 
 TEST(TrialDivision, RandomNumbersBelow2To40) {
   Random rng(40);
-  // A 32-bit target divides 64-bit values in a library call: a tenth as many.
-  const int count = long_run() ? 2000000 : sizeof(void *) == 4 ? 2000 : 20000;
+  const int count = long_run() ? 2000000 : random_numbers;
   for (int k = 0; k < count; ++k) {
     u64 m = rng.next() >> 24;
     if (candidate(m)) {
