@@ -59,21 +59,9 @@ std::vector<Line> read_golden(const char *path, std::string &written_on) {
 // library's doubles agree within `budget` ulps.
 enum class Agreement { exact, other_nan, within_budget, differ };
 
-// A line's budget is glibc's. Where a platform's math library is documented,
-// or measured, to be less accurate, that platform's own budget applies:
-// mingw-w64's pow, measured over this file at up to 341,619 ulps from glibc's
-// (1.0000001^1e7), where its asin, atan2, hypot and the powers of the
-// integral stay within 2.
-long platform_budget(const std::string &function, long budget) {
-  if (budget < 0) return budget;  // the library's own arithmetic: exact everywhere
-#if defined(_WIN32)
-  if (function == "eval_expr") return std::max(budget, 1L << 20);
-#else
-  (void)function;
-#endif
-  return budget;
-}
-
+// A line's budget is glibc's, and every platform's math library keeps it:
+// the Windows builds take the C runtime's pow, within 2 ulps here, in place
+// of mingw-w64's own, which was up to 341,619 ulps away (1.0000001^1e7).
 Agreement agree(const std::string &recorded, const std::string &replayed, bool same_platform, bool sentinel,
                 long budget) {
   std::uint64_t a_bits = 0, b_bits = 0;
@@ -90,6 +78,21 @@ Agreement agree(const std::string &recorded, const std::string &replayed, bool s
     return Agreement::within_budget;
   return Agreement::differ;
 }
+
+// The math-library result farthest from the recorded one, which a platform's
+// budget is measured by.
+struct WidestDistance {
+  std::uint64_t ulps = 0;
+  std::string function;
+
+  void note(const std::string &in, const std::string &recorded, const std::string &replayed) {
+    std::uint64_t a = 0, b = 0;
+    golden::read_real(recorded, a);
+    golden::read_real(replayed, b);
+    const std::uint64_t distance = golden::ulps_apart(golden::from_bits(a), golden::from_bits(b));
+    if (distance > ulps) ulps = distance, function = in;
+  }
+};
 
 TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
   std::string written_on;
@@ -121,6 +124,7 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
   int left_out_calls = 0;
   std::vector<std::string> seen;
   int failures = 0, within_budget = 0, other_nans = 0, sentinels = 0, left_out = 0;
+  WidestDistance widest;
   for (const Line &line : lines) {
     const nubo_function *f = nubo_find_function(line.function.c_str());
     ASSERT_NE(f, nullptr) << "line " << line.number << ": " << line.function;
@@ -138,7 +142,8 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
     }
     const std::vector<std::string> replayed = golden::result_words(*f, golden::call(*f, c));
 
-    const long budget = platform_budget(line.function, line.budget == "=" ? -1 : std::stol(line.budget));
+    const long budget =
+        line.budget == "=" ? -1 : std::stol(line.budget);  // "=": the library's own arithmetic
     const bool sentinel = f->failure == NUBO_FAILS_NAN && f->sentinel_fails(&c.in);
     sentinels += sentinel;
     bool same = replayed.size() == line.results.size();
@@ -146,7 +151,10 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
       const Agreement agreement = agree(line.results[k], replayed[k], same_platform, sentinel, budget);
       same = agreement != Agreement::differ;
       other_nans += agreement == Agreement::other_nan;
-      within_budget += agreement == Agreement::within_budget;
+      if (agreement == Agreement::within_budget) {
+        ++within_budget;
+        widest.note(line.function, line.results[k], replayed[k]);
+      }
     }
     if (!same && ++failures <= 20) {
       ADD_FAILURE() << "line " << line.number << ": " << line.function << " " << golden::format_inputs(*f, c)
@@ -180,6 +188,9 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
     std::cout << within_budget << " math-library results differ in their last bits, within budget; "
               << other_nans << " NaNs differ in their sign or payload; " << sentinels
               << " NaN sentinels bit for bit\n";
+    if (within_budget > 0) {
+      std::cout << "the widest: " << widest.ulps << " ulps, in " << widest.function << "\n";
+    }
   }
 }
 
