@@ -13,6 +13,7 @@
 #include "equation_reading.h"
 #include "function_table.h"
 #include "guards.h"
+#include "judged_call.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -22,13 +23,6 @@ extern "C" {
 const char *nubo_reading_problem_text(nubo_reading_problem problem);
 
 /* ---- Verdicts ---------------------------------------------------------------- */
-
-typedef enum {
-  NUBO_ANSWERED,      /* the results are the answer */
-  NUBO_FAILED,        /* a documented failure: the surfaces raise ValueError or exit 1 */
-  NUBO_OUT_OF_RANGE,  /* the answer exists but does not fit in 64 bits (lcm) */
-  NUBO_ANSWER_IS_2_63 /* the answer is 2^63, which the result shows as -2^63 (gcd) */
-} nubo_verdict_kind;
 
 typedef struct {
   nubo_verdict_kind kind;

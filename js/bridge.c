@@ -17,10 +17,8 @@ typedef struct {
 __attribute__((used, visibility("default"))) void nubo_js_call(int index, const nubo_arguments *in,
                                                                nubo_results *out, int lenient,
                                                                nubo_js_verdict *verdict) {
-  const nubo_function *f = &nubo_functions[index];
-  nubo_verdict judged;
-  nubo_call(f, in, out);
-  nubo_judge(f, in, out, lenient, &judged);
+  nubo_call_verdict judged;
+  nubo_judged_call(index, in, out, lenient, &judged);
   verdict->kind = (int32_t)judged.kind;
   verdict->reason = judged.reason != NULL ? judged.reason : "";
   verdict->points_at_byte = judged.points_at_byte;

@@ -1,13 +1,14 @@
 #!/bin/sh
 # Installs a built tree into a fresh prefix, runs the installed nubo-calc
-# from there (it finds its library through its RUNPATH), and builds two small
-# C programs against the install, one through find_package(nubo) and one
+# from there (it finds its library through its RUNPATH), and builds small C
+# and C++ programs against the install, through find_package(nubo) and
 # through pkg-config, and runs them.
-#   install_test.sh BUILD_DIR SOURCE_DIR C_COMPILER
+#   install_test.sh BUILD_DIR SOURCE_DIR C_COMPILER CXX_COMPILER
 set -eu
 build=$1
 source=$2
 cc=$3
+cxx=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -22,10 +23,11 @@ if [ -x "$work/prefix/bin/nubo-calc" ]; then
 fi
 
 echo "== find_package(nubo)"
-cmake -S "$source/tests/consumer" -B "$work/cmake-consumer" -DCMAKE_C_COMPILER="$cc" \
+cmake -S "$source/tests/consumer" -B "$work/cmake-consumer" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_BUILD_RPATH="$libdir" >/dev/null
 cmake --build "$work/cmake-consumer" >/dev/null
 "$work/cmake-consumer/consumer"
+"$work/cmake-consumer/consumer_cpp"
 
 echo "== pkg-config --cflags --libs nubo"
 if ! command -v pkg-config >/dev/null; then
@@ -34,4 +36,8 @@ if ! command -v pkg-config >/dev/null; then
 fi
 flags=$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs nubo)
 "$cc" "$source/tests/consumer/consumer.c" $flags -Wl,-rpath,"$libdir" -o "$work/pkg-config-consumer"
+"$cxx" -std=c++17 "$source/tests/consumer/consumer.cpp" $flags -Wl,-rpath,"$libdir" -o "$work/pkg-config-consumer-cpp"
+"$work/pkg-config-consumer-cpp"
 "$work/pkg-config-consumer"
+"$cxx" -std=c++17 "$source/tests/consumer/consumer.cpp" $flags -Wl,-rpath,"$libdir" -o "$work/pkg-config-consumer-cpp"
+"$work/pkg-config-consumer-cpp"
