@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the packages of a built tree in a scratch folder and checks what
 # each holds: the .tar.gz everything, libnubo1 the library and its SONAME
-# link in the multiarch folder, libnubo-dev the header, the development link
-# and the build files, nubo-calc the tool and its man page; that their
+# link in the multiarch folder, libnubo-dev the headers (C and C++), the
+# development link, the function table's archive, the build files and the
+# section-3 pages, nubo-calc the tool and its man page; that their
 # dependencies come from dpkg-shlibdeps; and that lintian finds no error or
 # warning in them.
 #   package_test.sh BUILD_DIR
@@ -49,7 +50,9 @@ expect "$work/libnubo1.txt" $lib/libnubo.so.1.0.0 "$lib/libnubo.so.1 -> libnubo.
 forbid "$work/libnubo1.txt" nubo.h "libnubo.so ->" nubo.pc
 expect "$work/libnubo-dev.txt" ./usr/include/nubo.h "$lib/libnubo.so -> libnubo.so.1" \
   $lib/pkgconfig/nubo.pc $lib/cmake/nubo/nuboConfig.cmake $lib/cmake/nubo/nuboConfigVersion.cmake \
-  $lib/cmake/nubo/nuboTargets.cmake ./usr/share/doc/libnubo-dev/copyright
+  $lib/cmake/nubo/nuboTargets.cmake ./usr/share/doc/libnubo-dev/copyright \
+  ./usr/include/nubo.hpp ./usr/include/nubo/function_table.h $lib/libnubo_function_table.a \
+  ./usr/share/man/man3/nubo.3.gz ./usr/share/man/man3/nubo_eval_expr.3.gz
 forbid "$work/libnubo-dev.txt" libnubo.so.1.0.0
 expect "$work/archive.txt" include/nubo.h "lib/.*libnubo.so.1.0.0" "lib/.*pkgconfig/nubo.pc" "lib/.*cmake/nubo/nuboConfig.cmake"
 expect "$work/nubo-calc.txt" ./usr/bin/nubo-calc
