@@ -27,7 +27,9 @@ cmake -S "$source/tests/consumer" -B "$work/cmake-consumer" -DCMAKE_C_COMPILER="
   -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_BUILD_RPATH="$libdir" >/dev/null
 cmake --build "$work/cmake-consumer" >/dev/null
 "$work/cmake-consumer/consumer"
-"$work/cmake-consumer/consumer_cpp"
+"$work/cmake-consumer/consumer_cpp" >"$work/consumer_cpp.out"
+diff "$source/tests/consumer/consumer_cpp.out" "$work/consumer_cpp.out"
+"$work/cmake-consumer/consumer_cpp_target" | diff "$source/tests/consumer/consumer_cpp.out" -
 
 echo "== pkg-config --cflags --libs nubo"
 if ! command -v pkg-config >/dev/null; then
@@ -36,8 +38,6 @@ if ! command -v pkg-config >/dev/null; then
 fi
 flags=$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs nubo)
 "$cc" "$source/tests/consumer/consumer.c" $flags -Wl,-rpath,"$libdir" -o "$work/pkg-config-consumer"
-"$cxx" -std=c++17 "$source/tests/consumer/consumer.cpp" $flags -Wl,-rpath,"$libdir" -o "$work/pkg-config-consumer-cpp"
-"$work/pkg-config-consumer-cpp"
 "$work/pkg-config-consumer"
 "$cxx" -std=c++17 "$source/tests/consumer/consumer.cpp" $flags -Wl,-rpath,"$libdir" -o "$work/pkg-config-consumer-cpp"
-"$work/pkg-config-consumer-cpp"
+"$work/pkg-config-consumer-cpp" | diff "$source/tests/consumer/consumer_cpp.out" -

@@ -1,18 +1,16 @@
-// A C++ program built against an installed nubo, through nubo.hpp.
+// A C++ program built against an installed nubo, through nubo.hpp; the
+// README shows it, and the install test its output (consumer_cpp.out).
+#include <cstdint>
 #include <cstdio>
-#include <stdexcept>
-
 #include <nubo.hpp>
 
 int main() {
-  const auto [x, y] = nubo::solve_cramers_2x2(1, 1, 3, 1, -1, 1);
-  if (nubo::eval_expr("2*(3+4)") != 14.0 || x != 2.0 || y != 1.0) return 1;
+  auto [x, y] = nubo::solve_cramers_2x2(1, 1, 3, 1, -1, 1);
+  for (double root : nubo::solve_poly_eq("x^2 - 5x + 6 = 0")) std::printf("root %g\n", root);
+  std::printf("x = %g, y = %g, log_base(2, 0.5) = %g\n", x, y, nubo::log_base(2, 0.5));
   try {
-    nubo::log_base(1, 2);
-    return 1;
-  } catch (const std::domain_error &e) {
-    std::printf("%s\n", e.what());
+    nubo::lcm(INT64_MAX, 2);
+  } catch (const std::overflow_error &e) {
+    std::puts(e.what());
   }
-  std::printf("x = %g, y = %g\n", x, y);
-  return 0;
 }
