@@ -65,7 +65,8 @@ def _build_package(build_dir, editable=False):
     if cmake is None:
         raise RuntimeError("building nubo needs CMake 3.25 or newer on PATH (Debian: apt-get install cmake)")
     subprocess.check_call([cmake, "-S", LIBRARY_ROOT, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
-                           "-DNUBO_BUILD_TESTS=OFF", "-DNUBO_BUILD_CALC=OFF", "-DNUBO_BUILD_PYTHON=ON",
+                           "-DNUBO_BUILD_TESTS=OFF", "-DNUBO_BUILD_CALC=OFF", "-DNUBO_BUILD_CPP=OFF",
+                           "-DNUBO_BUILD_MAN_PAGES=OFF", "-DNUBO_BUILD_PYTHON=ON",
                            "-DNUBO_PYTHON_DIR=" + HERE, "-DPython3_EXECUTABLE=" + sys.executable,
                            "-DNUBO_PYTHON_EDITABLE=" + ("ON" if editable else "OFF")],
                           stdout=sys.stderr)
