@@ -114,9 +114,7 @@ TEST(CppInterface, TheGoldenFileGivesTheCLibrarysBits) {
     const std::vector<std::string> inputs(words.begin() + 2, std::find(words.begin(), words.end(), "->"));
     golden::Call c;
     ASSERT_TRUE(golden::parse_inputs(*f, inputs, c)) << text;
-    if (f->result == NUBO_RESULT_BOOLEAN && sizeof(void *) == 4 &&
-        c.in.integers[0] >= (std::int64_t{1} << 40))
-      continue;  // minutes of 64-bit division on 32-bit targets; the C replay's bound
+    if (golden::leaves_out_function(f->name) || golden::leaves_out_prime(*f, c)) continue;
     const nubo_results from_c = golden::call(*f, c);
     nubo_verdict verdict;
     nubo_judge(f, &c.in, &from_c, 0, &verdict);

@@ -233,6 +233,34 @@ inline std::string join(const std::vector<std::string> &words) {
   return s;
 }
 
+// ---- What a build leaves out ------------------------------------------------
+// An emulator that cannot run a math function at all (qemu-ppc 7.2 and
+// glibc's atan2) leaves out the functions NUBO_GOLDEN_LEAVE_OUT names,
+// separated by spaces. Under the emulation of a target where every 64-bit
+// division is a library call, trial divisions up to 2^31.5 take minutes:
+// such a build leaves out the primality of numbers from
+// NUBO_GOLDEN_PRIMES_BELOW on.
+
+inline bool leaves_out_function(const std::string &function) {
+#if defined(NUBO_GOLDEN_LEAVE_OUT)
+  const std::vector<std::string> names = split_words(NUBO_GOLDEN_LEAVE_OUT);
+  return std::find(names.begin(), names.end(), function) != names.end();
+#else
+  (void)function;
+  return false;
+#endif
+}
+
+inline bool leaves_out_prime(const nubo_function &f, const Call &c) {
+#if defined(NUBO_GOLDEN_PRIMES_BELOW)
+  return f.result == NUBO_RESULT_BOOLEAN && c.in.integers[0] >= NUBO_GOLDEN_PRIMES_BELOW;
+#else
+  (void)f;
+  (void)c;
+  return false;
+#endif
+}
+
 // ---- The platform ----------------------------------------------------------
 
 // The processor, the C library's version and, on x86-64, whether glibc may

@@ -103,40 +103,20 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
             << (same_platform ? ": every result bit for bit\n"
                               : ": the math library's results within their budget\n");
 
-  // Under the emulation of a 32-bit target, where every 64-bit division is a
-  // library call, trial divisions up to 2^31.5 take hours: such a build
-  // leaves out the primality of numbers from the bound it sets, and says so.
-#if defined(NUBO_GOLDEN_PRIMES_BELOW)
-  const bool bounded = true;
-  const std::int64_t primes_below = NUBO_GOLDEN_PRIMES_BELOW;
-#else
-  const bool bounded = false;
-  const std::int64_t primes_below = 0;
-#endif
-  // An emulator that cannot run a math function at all (qemu-ppc 7.2 and
-  // glibc's atan2) leaves out the functions named here, separated by spaces.
-#if defined(NUBO_GOLDEN_LEAVE_OUT)
-  const std::string leave_out = NUBO_GOLDEN_LEAVE_OUT;
-#else
-  const std::string leave_out;
-#endif
-  const std::vector<std::string> left_out_functions = golden::split_words(leave_out);
-  int left_out_calls = 0;
   std::vector<std::string> seen;
-  int failures = 0, within_budget = 0, other_nans = 0, sentinels = 0, left_out = 0;
+  int failures = 0, within_budget = 0, other_nans = 0, sentinels = 0, left_out = 0, left_out_calls = 0;
   WidestDistance widest;
   for (const Line &line : lines) {
     const nubo_function *f = nubo_find_function(line.function.c_str());
     ASSERT_NE(f, nullptr) << "line " << line.number << ": " << line.function;
     if (seen.empty() || seen.back() != line.function) seen.push_back(line.function);
-    if (std::find(left_out_functions.begin(), left_out_functions.end(), line.function) !=
-        left_out_functions.end()) {
+    if (golden::leaves_out_function(line.function)) {
       ++left_out_calls;
       continue;
     }
     golden::Call c;
     ASSERT_TRUE(golden::parse_inputs(*f, line.inputs, c)) << "line " << line.number;
-    if (bounded && f->result == NUBO_RESULT_BOOLEAN && c.in.integers[0] >= primes_below) {
+    if (golden::leaves_out_prime(*f, c)) {
       ++left_out;
       continue;
     }
@@ -178,11 +158,10 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
   }
   EXPECT_EQ(next, seen.size()) << "every function's lines together, in the table's order";
   if (left_out_calls > 0) {
-    std::cout << left_out_calls << " lines of " << leave_out << " left out on this emulator\n";
+    std::cout << left_out_calls << " lines of functions this emulator cannot run left out\n";
   }
   if (left_out > 0) {
-    std::cout << left_out << " is_prime lines of numbers from " << primes_below
-              << " on left out under emulation\n";
+    std::cout << left_out << " is_prime lines of numbers from 2^40 on left out under emulation\n";
   }
   if (!same_platform) {
     std::cout << within_budget << " math-library results differ in their last bits, within budget; "
