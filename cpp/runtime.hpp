@@ -96,9 +96,9 @@ inline std::string shown_argument(const nubo_function &f, const nubo_arguments &
       return std::string("'") + in.variable + "'";
     case 'a':
       return std::to_string(in.count) + " values";
-    default: {
-      const std::string whole(in.text);
-      return "\"" + (whole.size() > 40 ? whole.substr(0, 40) + "..." : whole) + "\"";
+    default: {  // a text, its first 40 bytes
+      const std::string_view whole(in.text);
+      return "\"" + std::string(whole.substr(0, 40)) + (whole.size() > 40 ? "...\"" : "\"");
     }
   }
 }
