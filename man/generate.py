@@ -193,7 +193,6 @@ def example(f, inputs, results):
 # ---- The pages
 
 RETURNS = {
-    "none": "{returns}",
     "flag": "Returns 1 and stores {outputs} on success. Returns 0 and writes nothing when {reason}.",
     "roots": ("Returns how many roots it stored, 0 to 2. A text that holds no term in the variable, or a "
               "degree above 2, also gives 0."),
@@ -213,8 +212,7 @@ def returns_text(f):
         kind = {"real": "the result as a double", "boolean": "1 or 0", "integer": "the result",
                 "none": "nothing; it stores %s through the output pointers" % ", ".join(f["outputNames"])}
         return "Returns %s. No argument is refused." % kind[f["result"]]
-    return RETURNS[f["failure"]].format(reason=roff(f["reason"]), outputs=", ".join(f["outputNames"]),
-                                        returns="")
+    return RETURNS[f["failure"]].format(reason=roff(f["reason"]), outputs=", ".join(f["outputNames"]))
 
 
 def synopsis(name, declaration):
@@ -250,8 +248,7 @@ def page(f, declaration, family, version, source):
         lines += [".SH EXAMPLES", "The program", ".PP", ".in +4n", ".EX"] + [roff(l) for l in program] + [
             ".EE", ".in", ".PP", "prints", ".PP", ".in +4n", ".EX"] + [roff(l) for l in printed] + [".EE", ".in"]
     others = [g["name"] for g in family if g["name"] != f["name"]]
-    lines += [".SH SEE ALSO", ",\n".join(".BR nubo_%s (3)" % n for n in others + []) +
-              ("," if others else "") + "\n.BR nubo (3)"]
+    lines += [".SH SEE ALSO", "".join(".BR nubo_%s (3),\n" % n for n in others) + ".BR nubo (3)"]
     return "\n".join(lines) + "\n"
 
 
