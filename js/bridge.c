@@ -5,24 +5,17 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "failure_rules.h"
+#include "judged_call.h"
 
-typedef struct {
-  int32_t kind;           /* a nubo_verdict_kind */
-  const char *reason;     /* for every kind but NUBO_ANSWERED, NUL-terminated */
-  int32_t points_at_byte; /* the reason is about the text's byte at `offset` */
-  uint32_t offset;
-} nubo_js_verdict;
+/* The package reads each field of a verdict as 32 bits, as wasm32 lays them
+ * out; the array's size is negative, and the build fails, where they are not. */
+typedef char nubo_verdict_fields_are_32_bits
+    [sizeof(nubo_verdict_kind) == 4 && sizeof(size_t) == 4 && sizeof(const char *) == 4 ? 1 : -1];
 
 __attribute__((used, visibility("default"))) void nubo_js_call(int index, const nubo_arguments *in,
                                                                nubo_results *out, int lenient,
-                                                               nubo_js_verdict *verdict) {
-  nubo_call_verdict judged;
-  nubo_judged_call(index, in, out, lenient, &judged);
-  verdict->kind = (int32_t)judged.kind;
-  verdict->reason = judged.reason != NULL ? judged.reason : "";
-  verdict->points_at_byte = judged.points_at_byte;
-  verdict->offset = (uint32_t)judged.offset;
+                                                               nubo_call_verdict *verdict) {
+  nubo_judged_call(index, in, out, lenient, verdict);
 }
 
 /* Rows of function `index`, a function of numbers with one result: input k
@@ -35,7 +28,7 @@ __attribute__((used, visibility("default"))) uint32_t nubo_js_call_rows(int inde
                                                                         const nubo_arguments *scalars,
                                                                         const uint32_t *columns,
                                                                         uint32_t rows, void *results,
-                                                                        nubo_js_verdict *verdict) {
+                                                                        nubo_call_verdict *verdict) {
   const nubo_function *f = &nubo_functions[index];
   nubo_arguments in = *scalars;
   for (uint32_t row = 0; row < rows; ++row) {
@@ -48,13 +41,12 @@ __attribute__((used, visibility("default"))) uint32_t nubo_js_call_rows(int inde
       }
     }
     nubo_results out;
-    nubo_verdict judged;
-    nubo_call(f, &in, &out);
-    nubo_judge(f, &in, &out, 0, &judged);
-    if (judged.kind != NUBO_ANSWERED) {
-      verdict->kind = judged.kind == NUBO_ANSWER_IS_2_63 ? NUBO_OUT_OF_RANGE : (int32_t)judged.kind;
-      verdict->reason =
-          judged.kind == NUBO_ANSWER_IS_2_63 ? "the answer 2^63 does not fit in an int64" : judged.reason;
+    nubo_judged_call(index, &in, &out, 0, verdict);
+    if (verdict->kind != NUBO_ANSWERED) {
+      if (verdict->kind == NUBO_ANSWER_IS_2_63) {
+        verdict->kind = NUBO_OUT_OF_RANGE;
+        verdict->reason = "the answer 2^63 does not fit in an int64";
+      }
       verdict->points_at_byte = 0;
       verdict->offset = 0;
       return row;
@@ -83,11 +75,11 @@ __attribute__((used, visibility("default"))) uint32_t nubo_js_layout(int field) 
       offsetof(nubo_results, integer),
       offsetof(nubo_results, outputs),
       sizeof(nubo_results),
-      offsetof(nubo_js_verdict, kind),
-      offsetof(nubo_js_verdict, reason),
-      offsetof(nubo_js_verdict, points_at_byte),
-      offsetof(nubo_js_verdict, offset),
-      sizeof(nubo_js_verdict),
+      offsetof(nubo_call_verdict, kind),
+      offsetof(nubo_call_verdict, reason),
+      offsetof(nubo_call_verdict, points_at_byte),
+      offsetof(nubo_call_verdict, offset),
+      sizeof(nubo_call_verdict),
       NUBO_FUNCTION_COUNT,
   };
   return field >= 0 && field < (int)(sizeof layout / sizeof layout[0]) ? layout[field] : 0;
