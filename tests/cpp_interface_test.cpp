@@ -1,9 +1,7 @@
 // nubo.hpp: results returned, failures thrown by the shared rules, texts in
 // their three forms, and the golden file replayed through it with the C
 // library's bits.
-#include <algorithm>
 #include <climits>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,42 +101,38 @@ TEST(CppInterface, TextsInEveryFormAndTheLenientReading) {
 // C call an answer, the same bits; where they call it a failure, the
 // exception of its kind.
 TEST(CppInterface, TheGoldenFileGivesTheCLibrarysBits) {
-  std::ifstream file(NUBO_GOLDEN_RESULTS);
-  std::string text;
+  std::string written_on;
   int answered = 0, thrown = 0;
-  while (std::getline(file, text)) {
-    if (text.empty() || text[0] == '#') continue;
-    const std::vector<std::string> words = golden::split_words(text);
-    const nubo_function *f = nubo_find_function(words[0].c_str());
-    ASSERT_NE(f, nullptr) << text;
-    const std::vector<std::string> inputs(words.begin() + 2, std::find(words.begin(), words.end(), "->"));
+  for (const golden::Line &line : golden::read_golden(NUBO_GOLDEN_RESULTS, written_on)) {
+    const nubo_function *f = nubo_find_function(line.function.c_str());
+    ASSERT_NE(f, nullptr) << "line " << line.number;
     golden::Call c;
-    ASSERT_TRUE(golden::parse_inputs(*f, inputs, c)) << text;
+    ASSERT_TRUE(golden::parse_inputs(*f, line.inputs, c)) << "line " << line.number;
     if (golden::leaves_out_function(f->name) || golden::leaves_out_prime(*f, c)) continue;
     const nubo_results from_c = golden::call(*f, c);
     nubo_verdict verdict;
     nubo_judge(f, &c.in, &from_c, 0, &verdict);
 
-    nubo_results from_cpp{};
-    for (double &v : from_cpp.outputs) v = from_bits(golden::canary);
+    nubo_results from_cpp = golden::fresh_results();
     const int index = static_cast<int>(f - nubo_functions);
     switch (verdict.kind) {
       case NUBO_ANSWERED:
         ++answered;
         cpp_replay::call(index, c.in, from_cpp);
-        EXPECT_EQ(golden::result_words(*f, from_cpp), golden::result_words(*f, from_c)) << text;
+        EXPECT_EQ(golden::result_words(*f, from_cpp), golden::result_words(*f, from_c))
+            << "line " << line.number;
         break;
       case NUBO_FAILED:
         ++thrown;
-        EXPECT_THROW(cpp_replay::call(index, c.in, from_cpp), std::domain_error) << text;
+        EXPECT_THROW(cpp_replay::call(index, c.in, from_cpp), std::domain_error) << "line " << line.number;
         break;
       case NUBO_OUT_OF_RANGE:
         ++thrown;
-        EXPECT_THROW(cpp_replay::call(index, c.in, from_cpp), std::overflow_error) << text;
+        EXPECT_THROW(cpp_replay::call(index, c.in, from_cpp), std::overflow_error) << "line " << line.number;
         break;
       case NUBO_ANSWER_IS_2_63:
         ++thrown;
-        EXPECT_THROW(cpp_replay::call(index, c.in, from_cpp), std::range_error) << text;
+        EXPECT_THROW(cpp_replay::call(index, c.in, from_cpp), std::range_error) << "line " << line.number;
         break;
     }
   }

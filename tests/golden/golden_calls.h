@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,15 @@ struct Call {
   }
 };
 
-inline nubo_results call(const nubo_function &f, Call &c) {
+// A results record with the canary in every output.
+inline nubo_results fresh_results() {
   nubo_results r{};
   for (double &v : r.outputs) v = from_bits(canary);
+  return r;
+}
+
+inline nubo_results call(const nubo_function &f, Call &c) {
+  nubo_results r = fresh_results();
   nubo_call(&f, &c.arguments(), &r);
   return r;
 }
@@ -231,6 +238,40 @@ inline std::string join(const std::vector<std::string> &words) {
   std::string s;
   for (const std::string &w : words) s += (s.empty() ? "" : " ") + w;
   return s;
+}
+
+// ---- The file: its lines, read into their words ----------------------------
+
+// One line of the file: FUNCTION BUDGET INPUT... -> RESULT...
+struct Line {
+  int number = 0;
+  std::string function, budget;
+  std::vector<std::string> inputs, results;
+};
+
+// The file's lines, and the platform that wrote it into `written_on`.
+inline std::vector<Line> read_golden(const char *path, std::string &written_on) {
+  std::ifstream file(path);
+  std::vector<Line> lines;
+  std::string text;
+  for (int number = 1; std::getline(file, text); ++number) {
+    if (text.rfind("# platform ", 0) == 0) written_on = text.substr(11);
+    if (text.empty() || text[0] == '#') continue;
+    const std::vector<std::string> words = split_words(text);
+    Line line;
+    line.number = number;
+    if (words.size() >= 2) line.function = words[0], line.budget = words[1];
+    std::vector<std::string> *side = &line.inputs;
+    for (std::size_t k = 2; k < words.size(); ++k) {
+      if (words[k] == "->") {
+        side = &line.results;
+      } else {
+        side->push_back(words[k]);
+      }
+    }
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 // ---- What a build leaves out ------------------------------------------------

@@ -2,13 +2,9 @@
 // library's own arithmetic must match everywhere; values from the C math
 // library must match on the platform that wrote the file, and elsewhere
 // stay within the budget recorded on their line.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,36 +13,6 @@
 #include "golden_calls.h"
 
 namespace {
-
-struct Line {
-  int number = 0;
-  std::string function, budget;
-  std::vector<std::string> inputs, results;
-};
-
-std::vector<Line> read_golden(const char *path, std::string &written_on) {
-  std::ifstream file(path);
-  std::vector<Line> lines;
-  std::string text;
-  for (int number = 1; std::getline(file, text); ++number) {
-    if (text.rfind("# platform ", 0) == 0) written_on = text.substr(11);
-    if (text.empty() || text[0] == '#') continue;
-    const std::vector<std::string> words = golden::split_words(text);
-    Line line;
-    line.number = number;
-    if (words.size() >= 2) line.function = words[0], line.budget = words[1];
-    std::vector<std::string> *side = &line.inputs;
-    for (std::size_t k = 2; k < words.size(); ++k) {
-      if (words[k] == "->") {
-        side = &line.results;
-      } else {
-        side->push_back(words[k]);
-      }
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // Whether a recorded result word and a replayed one agree, compared as the
 // values they stand for: on the platform that wrote the file, exactly.
@@ -96,7 +62,7 @@ struct WidestDistance {
 
 TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
   std::string written_on;
-  const std::vector<Line> lines = read_golden(NUBO_GOLDEN_RESULTS, written_on);
+  const std::vector<golden::Line> lines = golden::read_golden(NUBO_GOLDEN_RESULTS, written_on);
   ASSERT_GE(lines.size(), 3000u) << NUBO_GOLDEN_RESULTS;
   const bool same_platform = written_on == golden::platform();
   std::cout << "written on " << written_on << ", replayed on " << golden::platform()
@@ -106,7 +72,7 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
   std::vector<std::string> seen;
   int failures = 0, within_budget = 0, other_nans = 0, sentinels = 0, left_out = 0, left_out_calls = 0;
   WidestDistance widest;
-  for (const Line &line : lines) {
+  for (const golden::Line &line : lines) {
     const nubo_function *f = nubo_find_function(line.function.c_str());
     ASSERT_NE(f, nullptr) << "line " << line.number << ": " << line.function;
     if (seen.empty() || seen.back() != line.function) seen.push_back(line.function);
