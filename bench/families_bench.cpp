@@ -4,16 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include "nubo.h"
+#include "opaque.h"
 
 extern "C" double nubo_bench_empty_call(double x);
 
 namespace {
-
-// Makes the optimiser forget the arguments' values on every iteration.
-template <typename... T>
-void opaque(T &...values) {
-  (benchmark::DoNotOptimize(values), ...);
-}
 
 void BM_empty_exported_call(benchmark::State &state) {
   double x = 1.5;
