@@ -32,17 +32,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/libnubo1.lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME libnubo1 COMPONENT runtime)
 
 # Every function of the table, each with the version that brought it.
-file(STRINGS ${PROJECT_SOURCE_DIR}/functions/nubo_functions.def NUBO_TABLE_LINES REGEX "^NUBO_FUNCTION\\(")
 set(NUBO_SYMBOLS "libnubo.so.${PROJECT_VERSION_MAJOR} libnubo${PROJECT_VERSION_MAJOR} #MINVER#\n")
 string(APPEND NUBO_SYMBOLS "* Build-Depends-Package: libnubo-dev\n")
 string(APPEND NUBO_SYMBOLS " NUBO_1@NUBO_1 1.0.0\n")
 set(NUBO_EXPORTED_FUNCTIONS "")
-foreach(line IN LISTS NUBO_TABLE_LINES)
-  if(NOT line MATCHES "^NUBO_FUNCTION\\(([A-Za-z0-9_]+), [a-z_]+, [A-Za-z0-9_]+, [a-z_]+, \"([0-9.]+)\"")
-    message(FATAL_ERROR "functions/nubo_functions.def: cannot read the entry: ${line}")
-  endif()
-  string(APPEND NUBO_SYMBOLS " nubo_${CMAKE_MATCH_1}@NUBO_1 ${CMAKE_MATCH_2}\n")
-  string(APPEND NUBO_EXPORTED_FUNCTIONS "nubo_${CMAKE_MATCH_1}\n")
+foreach(index RANGE ${NUBO_LAST_FUNCTION})
+  nubo_table_field(name ${index} name)
+  nubo_table_field(since ${index} since)
+  string(APPEND NUBO_SYMBOLS " nubo_${name}@NUBO_1 ${since}\n")
+  string(APPEND NUBO_EXPORTED_FUNCTIONS "nubo_${name}\n")
 endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/debian/symbols "${NUBO_SYMBOLS}")
 # The same list in the table's order, which the export check compares with

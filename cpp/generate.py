@@ -1,6 +1,6 @@
 """Writes nubo.hpp, the C++ interface, from the function table.
 
-    python3 generate.py SOURCE_DIR OUTPUT_FILE [REPLAY_FILE]
+    python3 generate.py TABLE_JSON SOURCE_DIR OUTPUT_FILE [REPLAY_FILE]
 
 cpp/runtime.hpp comes first; then, for each function of
 functions/nubo_functions.def, its result type where it has several outputs
@@ -151,21 +151,21 @@ inline void call(int index, const nubo_arguments &in, nubo_results &out) {
 """
 
 
-def replay(source, output):
+def replay(table, output):
     with open(output, "w", encoding="utf-8") as f:
-        f.write(REPLAY % "".join(replay_case(f) for f in read_table(source)))
+        f.write(REPLAY % "".join(replay_case(f) for f in read_table(table)))
 
 
-def main(source, output, replay_output=None):
+def main(table, source, output, replay_output=None):
     with open(os.path.join(source, "cpp", "runtime.hpp"), encoding="utf-8") as f:
         runtime = f.read()
-    functions = "\n".join(function(f) for f in read_table(source))
+    functions = "\n".join(function(f) for f in read_table(table))
     os.makedirs(os.path.dirname(output), exist_ok=True)
     with open(output, "w", encoding="utf-8") as f:
         f.write(runtime + "\n" + functions + "\n}  // namespace nubo\n\n#endif\n")
     if replay_output:
-        replay(source, replay_output)
+        replay(table, replay_output)
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:4])
+    main(*sys.argv[1:5])

@@ -2,10 +2,12 @@
 #include "function_table.h"
 
 #include <stddef.h>
+#include <stdint.h>
 #include <string.h>
 
 #include "guards.h"
 #include "nubo_shapes.h"
+#include "text_limits.h"
 
 /* ---- Adapters: one per shape, each calling through the entry's address,
  * which the table stores with exactly the shape's type. */
@@ -130,26 +132,29 @@ static void call_F_A_O5(const nubo_function *f, const nubo_arguments *in, nubo_r
 #define NUBO_ENTRY_ADDRESS(shape, name) \
   ((nubo_any_function)(NUBO_SHAPE_FIELD(NUBO_SHAPE_TYPE, shape))nubo_##name)
 
-#define NUBO_FUNCTION(name_, family_, shape, source_, since_, failure_, reason_, parameters_, outputs_, \
-                      doc_)                                                                             \
-  {.name = #name_,                                                                                      \
-   .family = #family_,                                                                                  \
-   .c_parameters = NUBO_SHAPE_FIELD(NUBO_SHAPE_C_PARAMETERS, shape),                                    \
-   .inputs = NUBO_SHAPE_FIELD(NUBO_SHAPE_INPUTS, shape),                                                \
-   .result = NUBO_SHAPE_FIELD(NUBO_SHAPE_RESULT, shape),                                                \
-   .input_count = NUBO_COUNT parameters_,                                                               \
-   .parameters = (const char *const[]){NUBO_QUOTE_EACH parameters_},                                    \
-   .output_count = NUBO_SHAPE_FIELD(NUBO_SHAPE_OUTPUTS, shape),                                         \
-   .outputs = outputs_,                                                                                 \
-   .default_variable = NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, shape),                            \
-   .takes_lenient = NUBO_SHAPE_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape),                                  \
-   .source = NUBO_SOURCE_##source_,                                                                     \
-   .since = since_,                                                                                     \
-   .failure = NUBO_FAILS_##failure_,                                                                    \
-   .reason = reason_,                                                                                   \
-   .doc = doc_,                                                                                         \
-   .call = NUBO_CALL_ADAPTER(NUBO_SHAPE_FIELD(NUBO_SHAPE_ADAPTER, shape)),                              \
-   .sentinel_fails = NUBO_RULE_ADDRESS_##failure_(name_),                                               \
+#define NUBO_FUNCTION(name_, family_, shape, source_, since_, failure_, sentinel_, cost_, reason_, \
+                      parameters_, domains_, outputs_, doc_)                                       \
+  {.name = #name_,                                                                                 \
+   .family = #family_,                                                                             \
+   .c_parameters = NUBO_SHAPE_FIELD(NUBO_SHAPE_C_PARAMETERS, shape),                               \
+   .inputs = NUBO_SHAPE_FIELD(NUBO_SHAPE_INPUTS, shape),                                           \
+   .result = NUBO_SHAPE_FIELD(NUBO_SHAPE_RESULT, shape),                                           \
+   .input_count = NUBO_COUNT parameters_,                                                          \
+   .parameters = (const char *const[]){NUBO_QUOTE_EACH parameters_},                               \
+   .output_count = NUBO_SHAPE_FIELD(NUBO_SHAPE_OUTPUTS, shape),                                    \
+   .outputs = outputs_,                                                                            \
+   .default_variable = NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, shape),                       \
+   .takes_lenient = NUBO_SHAPE_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape),                             \
+   .source = NUBO_SOURCE_##source_,                                                                \
+   .since = since_,                                                                                \
+   .failure = NUBO_FAILS_##failure_,                                                               \
+   .sentinel = NUBO_SENTINEL_##sentinel_,                                                          \
+   .cost = NUBO_COST_##cost_,                                                                      \
+   .reason = reason_,                                                                              \
+   .domains = (const char *const[]){NUBO_QUOTE_EACH domains_},                                     \
+   .doc = doc_,                                                                                    \
+   .call = NUBO_CALL_ADAPTER(NUBO_SHAPE_FIELD(NUBO_SHAPE_ADAPTER, shape)),                         \
+   .sentinel_fails = NUBO_RULE_ADDRESS_##failure_(name_),                                          \
    .address = NUBO_ENTRY_ADDRESS(shape, name_)},
 
 #define NUBO_CALL_ADAPTER(adapter) NUBO_CALL_ADAPTER_(adapter)
@@ -165,6 +170,12 @@ static void call_F_A_O5(const nubo_function *f, const nubo_arguments *in, nubo_r
 #define NUBO_FAILS_zero NUBO_FAILS_ZERO
 #define NUBO_FAILS_overflow NUBO_FAILS_OVERFLOW
 #define NUBO_FAILS_wide NUBO_FAILS_WIDE
+#define NUBO_SENTINEL_none NUBO_SENTINEL_NONE
+#define NUBO_SENTINEL_can_be_true NUBO_SENTINEL_CAN_BE_TRUE
+#define NUBO_SENTINEL_never_true NUBO_SENTINEL_NEVER_TRUE
+#define NUBO_COST_constant NUBO_COST_CONSTANT
+#define NUBO_COST_by_size NUBO_COST_BY_SIZE
+#define NUBO_COST_by_value NUBO_COST_BY_VALUE
 
 const nubo_function nubo_functions[NUBO_FUNCTION_COUNT] = {
 #include "nubo_functions.def"
@@ -178,3 +189,39 @@ const nubo_function *nubo_find_function(const char *name) {
   }
   return NULL;
 }
+
+/* ---- Kinds and failures ---------------------------------------------------- */
+
+/* An integer kind's range from its bits; the longest of a text or a column. */
+#define NUBO_KIND_LOWEST(bits) ((bits) == 0 ? 0 : (bits) == 64 ? INT64_MIN : -((int64_t)1 << ((bits)-1)))
+#define NUBO_KIND_HIGHEST(bits, longest) \
+  ((bits) == 0 ? (int64_t)(longest) : (bits) == 64 ? INT64_MAX : ((int64_t)1 << ((bits)-1)) - 1)
+
+static const nubo_kind kinds[] = {
+#define NUBO_KIND(letter_, c_type_, bits, longest, expected_, reading_) \
+  {.letter = #letter_,                                                  \
+   .c_type = #c_type_,                                                  \
+   .integer_bits = bits,                                                \
+   .lowest = NUBO_KIND_LOWEST(bits),                                    \
+   .highest = NUBO_KIND_HIGHEST(bits, longest),                         \
+   .expected = expected_,                                               \
+   .reading = reading_},
+#include "nubo_kinds.def"
+#undef NUBO_KIND
+};
+
+const nubo_kind *nubo_kind_of(char letter) {
+  for (size_t i = 0; i < sizeof kinds / sizeof kinds[0]; ++i) {
+    if (kinds[i].letter[0] == letter) return &kinds[i];
+  }
+  return NULL;
+}
+
+static const nubo_failure_description failures[] = {
+#define NUBO_FAILURE(kind, verdict, returns, refuses) {#kind, #verdict, returns, refuses},
+#include "nubo_failures.def"
+#undef NUBO_FAILURE
+};
+
+/* nubo_failures.def lists the failures in nubo_failure's order. */
+const nubo_failure_description *nubo_failure_of(const nubo_function *f) { return &failures[f->failure]; }

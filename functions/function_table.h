@@ -23,6 +23,13 @@ typedef enum {
 
 typedef enum { NUBO_SOURCE_OWN, NUBO_SOURCE_MATH_LIBRARY } nubo_source;
 
+/* Whether a sentinel's value can also be a true result (nubo_functions.def). */
+typedef enum { NUBO_SENTINEL_NONE, NUBO_SENTINEL_CAN_BE_TRUE, NUBO_SENTINEL_NEVER_TRUE } nubo_sentinel;
+
+/* How long a call can take: the same for any arguments, as long as its text
+ * or column is, or longer for a larger integer (trial division). */
+typedef enum { NUBO_COST_CONSTANT, NUBO_COST_BY_SIZE, NUBO_COST_BY_VALUE } nubo_cost;
+
 typedef enum {
   NUBO_FAILS_NEVER,
   NUBO_FAILS_FLAG,
@@ -35,6 +42,28 @@ typedef enum {
 } nubo_failure;
 
 enum { NUBO_MOST_INPUTS = 9, NUBO_MOST_OUTPUTS = 5 };
+
+/* A kind of parameter, as nubo_kinds.def describes it. */
+typedef struct {
+  const char *letter;   /* its letter in a shape's inputs, as a string */
+  const char *c_type;   /* the C type the function takes */
+  int integer_bits;     /* an integer's signed range is -2^(bits-1) to 2^(bits-1) - 1; 0 for the others */
+  int64_t lowest;       /* that range, for an integer; 0 for the others */
+  int64_t highest;      /* that range's top; the most bytes of a text, values of a column; 0 for the others */
+  const char *expected; /* what an argument must be, as messages say it */
+  const char *reading;  /* how one is read from a user's text */
+} nubo_kind;
+
+/* The kind of letter `letter`, or NULL. */
+const nubo_kind *nubo_kind_of(char letter);
+
+/* A way of failing, as nubo_failures.def describes it. */
+typedef struct {
+  const char *name;    /* the failure field of an entry */
+  const char *verdict; /* answered, failed, out_of_range or answer_is_2_63 */
+  const char *returns; /* what the C function gives back when it fails */
+  const char *refuses; /* for an equation text, what it refuses besides its reason */
+} nubo_failure_description;
 
 /* A call's inputs, each at its parameter's position in the slot of its
  * kind: reals[k] for a double, integers[k] for an int or an int64_t. */
@@ -73,7 +102,10 @@ struct nubo_function {
   nubo_source source;
   const char *since;
   nubo_failure failure;
-  const char *reason; /* why a call failed */
+  nubo_sentinel sentinel;
+  nubo_cost cost;
+  const char *reason;         /* why a call failed */
+  const char *const *domains; /* where the golden writer draws each input from */
   const char *doc;
   void (*call)(const nubo_function *f, const nubo_arguments *in, nubo_results *out);
   /* For a sentinel: whether these arguments make it a failure, by the
@@ -91,6 +123,9 @@ enum {
 };
 
 extern const nubo_function nubo_functions[NUBO_FUNCTION_COUNT];
+
+/* The description of f's failure kind. */
+const nubo_failure_description *nubo_failure_of(const nubo_function *f);
 
 /* The entry named `name` (without nubo_), or NULL. */
 const nubo_function *nubo_find_function(const char *name);

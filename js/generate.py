@@ -1,6 +1,6 @@
 """Writes the JavaScript package from the function table.
 
-    python3 generate.py SOURCE_DIR VERSION OUTPUT_DIR
+    python3 generate.py TABLE_JSON SOURCE_DIR VERSION OUTPUT_DIR
 
 Reads functions/nubo_functions.def and functions/nubo_shapes.h (the same
 table every surface expands), and writes OUTPUT_DIR/nubo.mjs (js/runtime.mjs
@@ -53,8 +53,8 @@ def declaration(f):
                                               ", ".join(parameters), result_type(f), columns))
 
 
-def main(source, version, output):
-    functions = read_table(source)
+def main(table, source, version, output):
+    functions = read_table(table)
     os.makedirs(output, exist_ok=True)
     with open(os.path.join(source, "js", "runtime.mjs"), encoding="utf-8") as f:
         runtime = f.read()
@@ -75,4 +75,4 @@ def main(source, version, output):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:4])
+    main(*sys.argv[1:5])

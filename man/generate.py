@@ -2,7 +2,7 @@
 nubo.3, from the function table, the contract comments of include/nubo.h and
 the shortest answered call of each function in the golden file.
 
-    python3 generate.py SOURCE_DIR VERSION OUTPUT_DIR
+    python3 generate.py TABLE_JSON SOURCE_DIR VERSION OUTPUT_DIR
 
 Each page is also written compressed, PAGE.3.gz, as gzip -9n would: the
 pages carry no date, and the archives no name or time, so that a build
@@ -309,8 +309,8 @@ def write_page(path, text):
         out.write(text.encode("utf-8"))
 
 
-def main(source, version, output):
-    functions = read_table(source)
+def main(table, source, version, output):
+    functions = read_table(table)
     header = read_header(source)
     os.makedirs(output, exist_ok=True)
     for f in functions:
@@ -321,4 +321,4 @@ def main(source, version, output):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:4])
+    main(*sys.argv[1:5])

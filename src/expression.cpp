@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "math_tools.h"
+#include "text_limits.h"
 #include "text_locale.h"
 
 namespace {
@@ -14,7 +15,8 @@ constexpr int max_nesting = 256;
 
 // The position is an int, so index INT_MAX is the last one a text can use:
 // the terminator of the longest text allowed.
-constexpr int max_pos = INT_MAX;
+constexpr int max_pos = NUBO_LONGEST_TEXT;
+static_assert(max_pos == INT_MAX, "the evaluator's position is an int");
 
 class ExprParser {
  public:

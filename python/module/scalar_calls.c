@@ -351,8 +351,9 @@ static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const 
        : (TAKES_LENIENT(shape) ? SIGNATURE(name, parameters, ", *, lenient=False") rest              \
                                : SIGNATURE(name, parameters, "") rest))
 
-#define NUBO_FUNCTION(name, family, shape, source, since, failure, reason, parameters, outputs, doc) \
-  {#name, (PyCFunction)(void (*)(void))py_##name, METH_FASTCALL | METH_KEYWORDS,                     \
+#define NUBO_FUNCTION(name, family, shape, source, since, failure, sentinel, cost, reason, parameters, \
+                      domains, outputs, doc)                                                           \
+  {#name, (PyCFunction)(void (*)(void))py_##name, METH_FASTCALL | METH_KEYWORDS,                       \
    DOCSTRING(name, parameters, shape, doc FAILURE_##failure(reason))},
 
 PyMethodDef nubo_methods[] = {
