@@ -35,14 +35,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/libnubo1.lintian-overrides
 set(NUBO_SYMBOLS "libnubo.so.${PROJECT_VERSION_MAJOR} libnubo${PROJECT_VERSION_MAJOR} #MINVER#\n")
 string(APPEND NUBO_SYMBOLS "* Build-Depends-Package: libnubo-dev\n")
 string(APPEND NUBO_SYMBOLS " NUBO_1@NUBO_1 1.0.0\n")
-set(NUBO_EXPORTED_FUNCTIONS "")
 foreach(index RANGE ${NUBO_LAST_FUNCTION})
   nubo_table_field(name ${index} name)
   nubo_table_field(since ${index} since)
   string(APPEND NUBO_SYMBOLS " nubo_${name}@NUBO_1 ${since}\n")
-  string(APPEND NUBO_EXPORTED_FUNCTIONS "nubo_${name}\n")
 endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/debian/symbols "${NUBO_SYMBOLS}")
-# The same list in the table's order, which the export check compares with
-# the header's and the library's.
-file(WRITE ${CMAKE_BINARY_DIR}/exported_functions.txt "${NUBO_EXPORTED_FUNCTIONS}")

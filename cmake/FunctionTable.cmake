@@ -59,3 +59,6 @@ foreach(index RANGE ${NUBO_LAST_FUNCTION})
   nubo_table_field(name ${index} name)
   list(APPEND NUBO_FUNCTION_NAMES nubo_${name})
 endforeach()
+# The same, one a line, for the checks of what a built library exports.
+list(JOIN NUBO_FUNCTION_NAMES "\n" nubo_names_lines)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/exported_functions.txt CONTENT "${nubo_names_lines}\n" @ONLY)

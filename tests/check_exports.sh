@@ -1,27 +1,21 @@
 #!/bin/bash
-# Checks a built library: it defines exactly the functions of the interface
-# list, which the public header declares in that order, and it needs nothing
-# but the C runtime.
-#   check_exports.sh LIBRARY HEADER INTERFACE_LIST [OBJDUMP]
-# An ELF libnubo.so.1 (read with readelf, for any target): its dynamic symbols,
-# its SONAME libnubo.so.1, and it needs only libc and libm. A nubo.dll (read
-# with the given mingw-w64 objdump): its export table, and it imports from no
-# DLL but those every mingw-w64 program needs, KERNEL32.dll and the C runtime
-# (msvcrt.dll, or the Universal CRT's api-ms-win-crt-*.dll).
+# Checks a built library: it defines exactly the functions of the function
+# table (which functions/header_check.cpp ties to the header's declarations
+# when the table is compiled), and it needs nothing but the C runtime.
+#   check_exports.sh LIBRARY INTERFACE_LIST [OBJDUMP]
+# INTERFACE_LIST is the table's functions, one a line, as the build writes
+# them. An ELF libnubo.so.1 (read with readelf, for any target): its dynamic
+# symbols, its SONAME libnubo.so.1, and it needs only libc and libm. A
+# nubo.dll (read with the given mingw-w64 objdump): its export table, and it
+# imports from no DLL but those every mingw-w64 program needs, KERNEL32.dll
+# and the C runtime (msvcrt.dll, or the Universal CRT's api-ms-win-crt-*.dll).
 set -eu
 lib=$1
-header=$2
-interface=$3
-objdump=${4:-}
+interface=$2
+objdump=${3:-}
 status=0
 
-declared_in_order=$(grep -oE '\bnubo_[A-Za-z0-9_]+ *\(' "$header" | tr -d ' (')
-if [ "$declared_in_order" != "$(cat "$interface")" ]; then
-  echo "the header's declarations differ from the interface list, or their order does:"
-  printf '%s\n' "$declared_in_order" | diff "$interface" - || true
-  status=1
-fi
-declared=$(printf '%s\n' "$declared_in_order" | sort -u)
+declared=$(sort -u "$interface")
 
 if [ "${lib%.dll}" != "$lib" ]; then
   dump=$("$objdump" -p "$lib")
@@ -46,7 +40,7 @@ else
 fi
 
 if [ "$declared" != "$defined" ]; then
-  echo "exported symbols differ from the header's declarations (< declared, > defined):"
+  echo "exported symbols differ from the table's functions (< in the table, > defined):"
   diff <(printf '%s\n' "$declared") <(printf '%s\n' "$defined") || true
   status=1
 fi

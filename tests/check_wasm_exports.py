@@ -1,13 +1,12 @@
-"""nubo.wasm exports exactly the functions the header declares, and its memory, and imports nothing.
+"""nubo.wasm exports exactly the table's functions, and its memory, and imports nothing.
 
-    python3 check_wasm_exports.py nubo.wasm nubo.h
+    python3 check_wasm_exports.py nubo.wasm NAME...
 
 It reads the module with the same reader that wrote its exports
 (cmake/wasm_exports.py).
 """
 
 import os
-import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake"))
@@ -16,16 +15,16 @@ from wasm_exports import EXPORTS, FUNCTION, exports, sections  # noqa: E402
 IMPORTS = 2  # the import section's id
 
 
-def main(module, header):
+def main(module, *names):
     data = open(module, "rb").read()
-    declared = sorted(set(re.findall(r"\b(nubo_[A-Za-z0-9_]+)\s*\(", open(header, encoding="utf-8").read())))
+    declared = sorted(names)
     present = {section_id: (start, end) for section_id, _, start, end in sections(data)}
     exported = list(exports(data, *present[EXPORTS])) if EXPORTS in present else []
     functions = sorted(name for name, kind, _ in exported if kind == FUNCTION)
     others = sorted(name for name, kind, _ in exported if kind != FUNCTION)
     status = 0
     if functions != declared:
-        print("exported functions differ from the header's:", sorted(set(functions) ^ set(declared)))
+        print("exported functions differ from the table's:", sorted(set(functions) ^ set(declared)))
         status = 1
     if others != ["memory"]:
         print("exports beside the functions, other than the memory:", others)
@@ -38,4 +37,4 @@ def main(module, header):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(main(*sys.argv[1:]))
