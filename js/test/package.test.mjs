@@ -142,4 +142,10 @@ test("npm packs the package, and a project installs it offline and imports it", 
   const out = execFileSync("node", ["-e", "import('nubo').then((n) => console.log(n.evalExpr('2^10'), n.gcd(12n, 18n)))"],
     { cwd: project }).toString();
   assert.equal(out, "1024 6n\n");
+  // The README's example, from the installed package: it prints what its comments say.
+  const example = readFileSync(new URL("../example.mjs", import.meta.url), "utf8");
+  writeFileSync(join(project, "example.mjs"), example);
+  const said = example.split("\n").flatMap((line) => line.match(/console\.log\(.*\/\/ (.*)$/)?.slice(1) ?? []);
+  assert.ok(said.length > 0);
+  assert.deepEqual(execFileSync("node", ["example.mjs"], { cwd: project }).toString().trimEnd().split("\n"), said);
 });
