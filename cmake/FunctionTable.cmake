@@ -54,10 +54,16 @@ function(nubo_table_field out index field)
 endfunction()
 
 # The names of the table's functions, with the nubo_ prefix, in its order.
+# The newest `since`: what a program that calls every function needs.
 set(NUBO_FUNCTION_NAMES "")
+set(NUBO_NEWEST_SINCE 0)
 foreach(index RANGE ${NUBO_LAST_FUNCTION})
   nubo_table_field(name ${index} name)
+  nubo_table_field(since ${index} since)
   list(APPEND NUBO_FUNCTION_NAMES nubo_${name})
+  if(since VERSION_GREATER NUBO_NEWEST_SINCE)
+    set(NUBO_NEWEST_SINCE ${since})
+  endif()
 endforeach()
 # The same, one a line, for the checks of what a built library exports.
 list(JOIN NUBO_FUNCTION_NAMES "\n" nubo_names_lines)
