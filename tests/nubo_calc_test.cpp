@@ -517,7 +517,7 @@ TEST(NuboCalcErrors, ArgumentsThatCannotBeRead) {
            "factorial: n: '2147483648' is out of range (-2147483648 to 2147483647)"},
           {{"solve_hypotenuse", "3", "1/0"},
            "solve_hypotenuse: leg_b: '1/0' is not an expression with a finite value"},
-          {{"solve_poly_eq", "x = 1", "xy"}, "solve_poly_eq: variable: 'xy' is not a single byte"},
+          {{"solve_poly_eq", "x = 1", "xy"}, "solve_poly_eq: variable: 'xy' is not one byte"},
           {{"stat_1var", "1", "(2"}, "stat_1var: value 2: '(2' is not an expression with a finite value"},
           {{"-v", "e", "e + 2e+1 = 0"},
            "cannot solve 'e + 2e+1 = 0' for 'e': a number that runs into the variable at offset 5, 'e'"},
