@@ -190,6 +190,8 @@ nubo_arguments arguments_from(const nubo_function &f, const std::vector<std::str
       case 'c':
         in.variable = text[0];
         break;
+      default:
+        ADD_FAILURE() << f.name << ": no argument of kind '" << f.inputs[k] << "' is read here";
     }
   }
   if (f.inputs[0] == 'a') {
@@ -270,10 +272,20 @@ std::string hex_real(double v) {
   return text;
 }
 
+// A text argument for the golden writer's domain of texts `domain`, or
+// nullptr for a domain this test has none for.
+const char *text_of_domain(const std::string &domain) {
+  if (domain == "expression") return "2*(3+4)-1.5e3/7";
+  if (domain == "equation") return "x^2 - 5x + 6 = 0";
+  if (domain == "variable") return "x";
+  return nullptr;
+}
+
 // Every function of the table, called through nubo-calc with arguments from
-// its kinds and through the table's adapter, prints the adapter's results, or
-// fails with the reason the failure rules give (mode 17 of Ohm's law);
-// --list names each, in the table's order.
+// its kinds (a text from its domain) and through the table's adapter, prints
+// the adapter's results, or fails with the reason the failure rules give
+// (mode 17 of Ohm's law); --list names each, in the table's order. A kind
+// or a domain of texts this test does not know fails it.
 TEST(NuboCalcFunctions, EveryFunctionOfTheTablePrintsWhatTheLibraryGives) {
   static const double column[] = {0.5, 2.0, -3.25};
   for (const nubo_function &f : nubo_functions) {
@@ -283,6 +295,8 @@ TEST(NuboCalcFunctions, EveryFunctionOfTheTablePrintsWhatTheLibraryGives) {
     for (int k = 0; k < f.input_count; ++k) {
       in.reals[k] = 0.75 * (k + 1) - 1.0 / 3.0;
       in.integers[k] = 17 - 3 * k;
+      const char *text = f.inputs[k] == 't' || f.inputs[k] == 'c' ? text_of_domain(f.domains[k]) : "";
+      ASSERT_NE(text, nullptr) << "no text for the domain " << f.domains[k] << " of " << f.parameters[k];
       switch (f.inputs[k]) {
         case 'd':
           args.push_back(hex_real(in.reals[k]));
@@ -292,18 +306,20 @@ TEST(NuboCalcFunctions, EveryFunctionOfTheTablePrintsWhatTheLibraryGives) {
           args.push_back(std::to_string(in.integers[k]));
           break;
         case 't':
-          in.text = f.result == NUBO_RESULT_ROOTS ? "x^2 - 5x + 6 = 0" : "2*(3+4)-1.5e3/7";
-          args.push_back(in.text);
+          in.text = text;
+          args.push_back(text);
           break;
         case 'c':
-          in.variable = 'x';
-          args.push_back("x");
+          in.variable = text[0];
+          args.push_back(text);
           break;
         case 'a':
           in.values = column;
           in.count = 3;
           for (double v : column) args.push_back(hex_real(v));
           break;
+        default:
+          FAIL() << "no argument of kind '" << f.inputs[k] << "' is made here";
       }
     }
     nubo_verdict verdict;
@@ -517,7 +533,7 @@ TEST(NuboCalcErrors, ArgumentsThatCannotBeRead) {
            "factorial: n: '2147483648' is out of range (-2147483648 to 2147483647)"},
           {{"solve_hypotenuse", "3", "1/0"},
            "solve_hypotenuse: leg_b: '1/0' is not an expression with a finite value"},
-          {{"solve_poly_eq", "x = 1", "xy"}, "solve_poly_eq: variable: 'xy' is not a single byte"},
+          {{"solve_poly_eq", "x = 1", "xy"}, "solve_poly_eq: variable: 'xy' is not one byte"},
           {{"stat_1var", "1", "(2"}, "stat_1var: value 2: '(2' is not an expression with a finite value"},
           {{"-v", "e", "e + 2e+1 = 0"},
            "cannot solve 'e + 2e+1 = 0' for 'e': a number that runs into the variable at offset 5, 'e'"},

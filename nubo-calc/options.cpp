@@ -1,0 +1,283 @@
+#include "options.h"
+
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "arguments.h"
+#include "calling.h"
+#include "function_table.h"
+#include "messages.h"
+#include "printing.h"
+#include "settings.h"
+
+namespace nubo_calc {
+
+Settings settings;
+
+namespace {
+
+// ---- Help -------------------------------------------------------------------
+
+// The help, with @COLUMN@ where the functions of a column are named and
+// @VARIABLE@ where the equations' default variable is.
+const char usage[] =
+    "Usage: nubo-calc [OPTION]... [TEXT]...\n"
+    "  or:  nubo-calc [OPTION]... FUNCTION [ARG]...\n"
+    "Evaluate each TEXT, or each line of standard input when no TEXT is given.\n"
+    "A text containing '=' is a linear or quadratic equation, solved for @VARIABLE@ or\n"
+    "for the variable -v names; its roots are printed as 'x = 3', or 'no real\n"
+    "solution'. Any other text is an arithmetic expression: numbers in decimal\n"
+    "or hexadecimal, + - * / ^, parentheses and prefix signs.\n"
+    "\n"
+    "With FUNCTION, one of the library's functions (--list shows them with their\n"
+    "parameters), call it with the ARGs: reals as expressions, integers as\n"
+    "integers (decimal or 0x hexadecimal, with at most one exact exponent: 1e3,\n"
+    "2^62), texts as they are. The results are printed on one line, separated\n"
+    "by spaces.\n"
+    "Without ARGs, call it once for each line of standard input: a function of\n"
+    "a text takes the whole line, any other the line's blank-separated words.\n"
+    "@COLUMN@ takes one number a line, read whole from the field --field names.\n"
+    "\n"
+    "Options:\n"
+    "  -v, --variable=NAME   solve equations for the one-byte NAME (default @VARIABLE@)\n"
+    "      --lenient         read equations with the library's own lenient scan\n"
+    "      --field=N         @COLUMN@: the values are field N of each line (default 1)\n"
+    "  -d, --delimiter=D     @COLUMN@: fields are separated by the byte D, not blanks\n"
+    "      --header          @COLUMN@: the first line is a header, not a value\n"
+    "      --line-buffered   write each line of output at once (the default on a terminal)\n"
+    "      --keep-lines      give each line of standard input one line of output: one\n"
+    "                        that fails gives 'error: REASON' there (and the reason on\n"
+    "                        standard error, as ever)\n"
+    "      --list            list the functions with their parameters\n"
+    "  -h, --help            display this help and exit\n"
+    "      --version         output version information and exit\n"
+    "\n"
+    "Doubles are printed as their shortest digits that read back to the same\n"
+    "bits: 100, 0.30000000000000004, 1e+16, 1e-05, -0. A NaN or an infinity is\n"
+    "printed only where an argument is one. Options come before TEXT or\n"
+    "FUNCTION; an argument such as -1.5 is a number, and -- ends the options.\n"
+    "\n"
+    "Examples:\n"
+    "  nubo-calc '2*(3+4)'                        prints 14\n"
+    "  nubo-calc 'x^2 - 5x + 6 = 0'               prints x = 3 and x = 2\n"
+    "  printf '0.1+0.2\\n1/3\\n' | nubo-calc        prints 0.30000000000000004 and 0.3333333333333333\n"
+    "  nubo-calc solve_hypotenuse 3 2^2           prints 5\n"
+    "  nubo-calc solve_ohms_law 1 12 0 4          prints 3\n"
+    "  nubo-calc gcd 12 -18                       prints 6\n"
+    "  printf '12 18\\n7 21\\n' | nubo-calc gcd     prints 6 and 7\n"
+    "  nubo-calc nCr 5 2                          prints 10\n"
+    "  seq 1 4 | nubo-calc stat_1var              prints 2.5 1.2909944487358056 1.118033988749895 10 30\n"
+    "  nubo-calc vec3_cross 1 0 0 0 1 0           prints 0 0 1\n"
+    "  nubo-calc complex_div 1 1 0 1              prints 1 -1\n"
+    "\n"
+    "Exit status: 0 when every call gave an answer ('no real solution'\n"
+    "included); 1 when a text could not be evaluated or read as an equation, an\n"
+    "argument or a line could not be read, or a function reported a failure\n"
+    "(the reason is on standard error, and the other lines are still\n"
+    "handled), or on a read or write error, which stops the program; 2 for a\n"
+    "wrong command line: an option, an unknown function, a count of arguments.\n";
+
+// The names of the table's functions of a column: "stat_1var", or "a or b".
+std::string column_functions() {
+  std::string names;
+  for (const nubo_function &f : nubo_functions) {
+    if (f.inputs[0] != 'a') continue;
+    if (!names.empty()) names += " or ";
+    names += f.name;
+  }
+  return names;
+}
+
+void print_usage() {
+  const std::string column = column_functions();
+  for (const char *p = usage;;) {
+    const char *at = std::strchr(p, '@');
+    if (at == nullptr) return out.text(p);
+    out.text(p, static_cast<std::size_t>(at - p));
+    const char *end = std::strchr(at + 1, '@');
+    if (std::strncmp(at, "@COLUMN@", 8) == 0) out.text(column);
+    if (std::strncmp(at, "@VARIABLE@", 10) == 0) out.text(equation_solver().default_variable);
+    p = end + 1;
+  }
+}
+
+void print_list() {
+  for (const nubo_function &f : nubo_functions) {
+    out.text(f.name);
+    for (int k = 0; k < f.input_count; ++k) {
+      out.character(' ');
+      out.text(f.inputs[k] == 'a' ? "[value...]" : f.parameters[k]);
+    }
+    out.end_line();
+  }
+}
+
+// ---- Options ----------------------------------------------------------------
+
+enum Option { lenient = 256, field, header, line_buffered, keep_lines, list, version };
+
+const option long_options[] = {
+    {"variable", required_argument, nullptr, 'v'},
+    {"lenient", no_argument, nullptr, lenient},
+    {"field", required_argument, nullptr, field},
+    {"delimiter", required_argument, nullptr, 'd'},
+    {"header", no_argument, nullptr, header},
+    {"line-buffered", no_argument, nullptr, line_buffered},
+    {"list", no_argument, nullptr, list},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, version},
+    {"keep-lines", no_argument, nullptr, keep_lines},
+    {nullptr, 0, nullptr, 0},
+};
+
+// What the command line asks for besides calls.
+enum class Action { call, help, show_version, show_list };
+
+// seq's rule: an argument that starts like a negative number is no option.
+bool is_negative_number(const char *s) {
+  return s[0] == '-' && (std::isdigit(static_cast<unsigned char>(s[1])) ||
+                         (s[1] == '.' && std::isdigit(static_cast<unsigned char>(s[2]))));
+}
+
+// Option c with its argument `value` into the settings or *action: 0, or
+// the exit status of a usage error.
+int take_option(int c, const char *value, Action *action) {
+  switch (c) {
+    case 'v':
+      // A letter: a digit or a sign would be taken for a number or an operator.
+      if (std::strlen(value) != 1 || !std::isalpha(static_cast<unsigned char>(value[0])))
+        return usage_error("-v takes a letter, not %s", quoted(value).c_str());
+      settings.variable = value[0];
+      settings.variable_given = true;
+      return 0;
+    case 'd':
+      if (std::strlen(value) != 1)
+        return usage_error("the delimiter must be one byte, not %s", quoted(value).c_str());
+      settings.delimiter = value;
+      return 0;
+    case field: {
+      const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+      if (read_integer(value, 1, most, &settings.field) != IntegerReading::read)
+        return usage_error("invalid field %s", quoted(value).c_str());
+      settings.field_given = true;
+      return 0;
+    }
+    case lenient:
+      settings.lenient = true;
+      return 0;
+    case header:
+      settings.header = true;
+      return 0;
+    case line_buffered:
+      out.line_buffered = true;
+      return 0;
+    case keep_lines:
+      settings.keep_lines = true;
+      return 0;
+    case list:
+      *action = Action::show_list;
+      return 0;
+    case 'h':
+      *action = Action::help;
+      return 0;
+    case version:
+      *action = Action::show_version;
+      return 0;
+    default:  // getopt_long has said what is wrong
+      return point_to_help();
+  }
+}
+
+// The options before the operands: 0, or the exit status of a usage error.
+int read_options(int argc, char **argv, Action *action) {
+  // getopt_long reports a wrong option itself, as coreutils' programs let it,
+  // under the program's own name.
+  static char program_name[] = "nubo-calc";
+  argv[0] = program_name;
+  for (;;) {
+    if (optind < argc && is_negative_number(argv[optind])) return 0;
+    const int c = getopt_long(argc, argv, "+v:d:h", long_options, nullptr);
+    if (c == -1) return 0;
+    if (const int status = take_option(c, optarg, action)) return status;
+  }
+}
+
+// ---- Modes ------------------------------------------------------------------
+
+// A name as functions have them; no expression or equation looks like one.
+// (nubo-calc never sets a locale: the character classes are the C locale's.)
+bool looks_like_a_name(const char *s) {
+  if (!std::isalpha(static_cast<unsigned char>(*s)) && *s != '_') return false;
+  for (; *s != '\0'; ++s) {
+    if (!std::isalnum(static_cast<unsigned char>(*s)) && *s != '_') return false;
+  }
+  return true;
+}
+
+// Why the first option given that does not apply to a call of f (NULL for
+// the texts and equations of no function) with `count` arguments does not,
+// or "": an option is never ignored.
+std::string misplaced_option(const nubo_function *f, int count) {
+  const bool reads_a_column = f != nullptr && f->inputs[0] == 'a' && count == 0;
+  const char *column_option = settings.field_given          ? "--field"
+                              : !settings.delimiter.empty() ? "--delimiter"
+                              : settings.header             ? "--header"
+                                                            : nullptr;
+  if (!reads_a_column && column_option != nullptr)
+    return std::string(column_option) + " is for " + column_functions() + " over standard input";
+  const bool reads_equations = f == nullptr || f->takes_lenient;
+  if (!reads_equations && settings.variable_given) return "--variable is for equations";
+  if (!reads_equations && settings.lenient) return "--lenient is for equations";
+  return "";
+}
+
+// The operands at argv[first...]: texts, or a function and its arguments;
+// standard input's lines where they are missing.
+int call(int first, int argc, char **argv) {
+  if (isatty(1)) out.line_buffered = true;
+  const nubo_function *f = nullptr;
+  if (first < argc && looks_like_a_name(argv[first])) {
+    f = nubo_find_function(argv[first]);
+    if (f == nullptr)
+      return usage_error("unknown function %s (nubo-calc --list shows them)", quoted(argv[first]).c_str());
+  }
+  const int count = f != nullptr ? argc - first - 1 : argc - first;
+  if (const std::string why = misplaced_option(f, count); !why.empty()) return usage_error("%s", why.c_str());
+  if (f != nullptr) return call_function(*f, count, argv + first + 1);
+  if (first == argc) return handle_lines() ? 0 : exit_failed;
+  bool all_handled = true;
+  for (int i = first; i < argc; ++i) all_handled &= handle_text(argv[i], Origin{});
+  return all_handled ? 0 : exit_failed;
+}
+
+}  // namespace
+
+int run(int argc, char **argv) {
+  settings.variable = equation_solver().default_variable[0];
+  Action action = Action::call;
+  if (const int status = read_options(argc, argv, &action)) return status;
+  if (action != Action::call && optind < argc)
+    return usage_error("extra operand %s", quoted(argv[optind]).c_str());
+  switch (action) {
+    case Action::help:
+      print_usage();
+      return 0;
+    case Action::show_list:
+      print_list();
+      return 0;
+    case Action::show_version:
+      out.text("nubo-calc " NUBO_VERSION "\n");
+      return 0;
+    case Action::call:
+      break;
+  }
+  return call(optind, argc, argv);
+}
+
+}  // namespace nubo_calc

@@ -1,0 +1,108 @@
+// What nubo-calc reads from standard input: its lines, read in large
+// blocks, the words and fields of a line, and a field as one number.
+#ifndef NUBO_CALC_READING_H
+#define NUBO_CALC_READING_H
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "messages.h"
+
+namespace nubo_calc {
+
+// A blank of the C locale, which nubo-calc never leaves: a space, or one of
+// \t \n \v \f \r, as isspace() has them there without a call.
+inline bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// "read error: REASON", and exit 1.
+[[noreturn, gnu::cold]] void fail_to_read(int error);
+
+// Each line of standard input without its line end (LF or CRLF), blank ones
+// (spaces only) skipped, read in large blocks; a read error ends the program
+// with its reason. (Here, not out of line: each line passes through.)
+class Lines {
+ public:
+  // The next line, or nullptr at the end of the input: the caller's to split
+  // in place until it asks for the next.
+  char *next(std::size_t &length) {
+    while (read_line()) {
+      ++origin.line;
+      std::size_t n = line.size();
+      if (n > 0 && line[n - 1] == '\r') line.resize(--n);
+      if (is_blank(line.data(), n)) continue;
+      length = n;
+      return line.data();
+    }
+    return nullptr;
+  }
+
+  Origin origin;  // the line last given
+
+ private:
+  // The next line into `line`, its "\n" left out; false at the end.
+  bool read_line() {
+    line.clear();
+    for (;;) {
+      const char *newline = static_cast<const char *>(std::memchr(block + start, '\n', filled - start));
+      if (newline != nullptr) {
+        line.append(block + start, static_cast<std::size_t>(newline - (block + start)));
+        start = static_cast<std::size_t>(newline - block) + 1;
+        return true;
+      }
+      line.append(block + start, filled - start);
+      start = filled = 0;
+      const ssize_t got = ::read(0, block, sizeof block);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) fail_to_read(errno);
+      if (got == 0) return !line.empty();  // a last line without its "\n"
+      filled = static_cast<std::size_t>(got);
+    }
+  }
+
+  static bool is_blank(const char *s, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!is_space(s[i])) return false;
+    }
+    return true;
+  }
+
+  static char block[1 << 16];
+  std::size_t start = 0, filled = 0;
+  std::string line;
+};
+
+// The most bytes of a text, as the text kind's description says.
+extern const std::uint64_t longest_text;
+
+// "longer than N bytes, the longest text nubo reads".
+[[gnu::cold]] const char *too_long_text();
+
+// Why a line cannot be a text for the library, or nullptr.
+inline const char *unfit_text(const char *line, std::size_t length) {
+  if (length > longest_text) return too_long_text();
+  if (std::memchr(line, '\0', length) != nullptr) return "holds a NUL byte";
+  return nullptr;
+}
+
+// The blank-separated words of a line, as argv-like pointers into it, each
+// ended in place.
+void split_words(char *line, std::vector<char *> &words);
+
+// Field `index` (from 1) of a line into `field`: blank-separated, or split
+// at the one byte of `delimiter`; false where the line has fewer fields.
+bool field_of(const char *line, std::size_t length, std::int64_t index, const std::string &delimiter,
+              std::string &field);
+
+// A field as one number, read whole as strtod reads it (nubo-calc keeps the
+// C locale): "2024-01-05" is no number, and neither is an empty field.
+bool read_field_number(const std::string &field, double *value);
+
+}  // namespace nubo_calc
+
+#endif
