@@ -110,7 +110,7 @@ double exact_selections(int n, int r, bool ordered) {
 // What a sentinel function answers where its arguments are not refused,
 // from the header's formulas and exact counts: written apart from the
 // library, so that a sentinel the rule calls an answer can be checked to be
-// one. A function newer than this table is not checked here.
+// one. Every function that fails by a sentinel has its line here.
 using Formula = double (*)(const double *v, const std::int64_t *n);
 const std::map<std::string, Formula> true_answers = {
     {"solve_fractional_linear",
@@ -146,6 +146,10 @@ TEST(FailureRules, ASentinelJudgedAnAnswerIsTheTrueAnswer) {
   for (const nubo_function &f : nubo_functions) {
     if (!fails_by_sentinel(f)) continue;
     SCOPED_TRACE(f.name);
+    const auto formula = true_answers.find(f.name);
+    ASSERT_NE(formula, true_answers.end())
+        << "a function that fails by a sentinel needs its line in true_answers";
+    int true_sentinels = 0;
     for (int round = 0; round < 3000; ++round) {
       const nubo_arguments in = edge_arguments(f, random, round);
       nubo_results r{};
@@ -156,9 +160,11 @@ TEST(FailureRules, ASentinelJudgedAnAnswerIsTheTrueAnswer) {
                                                                 : r.integer == 0;
       nubo_verdict verdict;
       nubo_judge(&f, &in, &r, 0, &verdict);
-      const auto formula = true_answers.find(f.name);
-      if (!sentinel || verdict.kind != NUBO_ANSWERED || formula == true_answers.end()) continue;
+      if (!sentinel || verdict.kind != NUBO_ANSWERED) continue;
       ++answers_seen;
+      ++true_sentinels;
+      EXPECT_EQ(f.sentinel, NUBO_SENTINEL_CAN_BE_TRUE)
+          << "the table says this sentinel is never a true result";
       const double expected = formula->second(in.reals, in.integers);
       if (f.failure == NUBO_FAILS_NAN) {
         EXPECT_TRUE(std::isnan(expected)) << "a refusal judged an answer";
@@ -166,6 +172,10 @@ TEST(FailureRules, ASentinelJudgedAnAnswerIsTheTrueAnswer) {
         EXPECT_BITS(f.result == NUBO_RESULT_INTEGER ? 0.0 : r.value, expected)
             << "a refusal judged an answer";
       }
+    }
+    if (f.sentinel == NUBO_SENTINEL_CAN_BE_TRUE) {
+      EXPECT_GT(true_sentinels, 0)
+          << "the table says the sentinel can be a true result, and the pool never gives one";
     }
   }
   EXPECT_GT(answers_seen, 1000) << "the pool reaches true sentinel values";

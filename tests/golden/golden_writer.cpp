@@ -213,57 +213,82 @@ std::vector<std::string> edge_equations() {
           "2.5x^2 - 3x + 1 = 0x1p-2"};
 }
 
+// Each function draws from a generator of its own, seeded by its name, so
+// that adding or moving a function changes no other function's lines.
+std::uint64_t seed_for(const char *name) {
+  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (const char *c = name; *c != '\0'; ++c)
+    hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ULL;
+  return hash ^ 20261222;
+}
+
+// is_prime's own cases: primes and composites near 2^31 and near 2^63.
+const std::int64_t prime_cases[] = {
+    2147483629,          2147483647,          2147483659,          2147483693,
+    2147483649,          2147483645,          4611686014132420609, 9223372036854775783,
+    9223372036854775643, 9223372036854775807, 9223372036854775805, 9223372036854775781,
+    1000000007,          999999937,           4294967291,          4294967297};
+
+// The domains of the table's `domains` field: where each parameter's values
+// are drawn from, by its name there.
+double real_in(const std::string &domain, Generator &g) {
+  if (domain == "index" && g.random.chance(70))
+    return 0.5 + static_cast<double>(g.random.below(3000)) / 1000.0;
+  if (domain == "positive" && g.random.chance(70)) return g.positive();
+  return g.real();
+}
+
+std::int64_t int_in(const std::string &domain, Generator &g) {
+  if (domain == "mode") return g.integer(-1, 3);
+  if (g.random.chance(10)) return g.random.chance(50) ? INT_MIN : INT_MAX;
+  return g.integer(-3, domain == "small_count" ? 200 : 1100);
+}
+
+std::int64_t int64_in(Generator &g) {
+  const std::int64_t edges[] = {INT64_MIN,
+                                INT64_MIN + 1,
+                                -1,
+                                0,
+                                1,
+                                2,
+                                3,
+                                4,
+                                25,
+                                97,
+                                INT64_MAX,
+                                std::int64_t{1} << 40,
+                                std::int64_t{1} << 62};
+  return g.random.chance(30) ? edges[g.random.below(13)]
+                             : g.integer(-(std::int64_t{1} << 40), std::int64_t{1} << 40);
+}
+
+// The text of call `index`: the domain's edge cases first, then generated ones.
+std::string text_in(const std::string &domain, Generator &g, int index) {
+  const bool expression = domain == "expression";
+  const std::vector<std::string> edges = expression ? edge_expressions() : edge_equations();
+  if (static_cast<std::size_t>(index) < edges.size()) return edges[static_cast<std::size_t>(index)];
+  return expression ? g.expression() : g.equation();
+}
+
 // Inputs for one call of f.
 Call make_inputs(const nubo_function &f, Generator &g, int index) {
   Call c;
   nubo_arguments &in = c.in;
-  const std::string name = f.name;
   for (int k = 0; k < f.input_count; ++k) {
+    const std::string domain = f.domains[k];
     switch (f.inputs[k]) {
       case 'd':
-        if (name == "solve_critical_angle" && g.random.chance(70)) {
-          in.reals[k] = 0.5 + static_cast<double>(g.random.below(3000)) / 1000.0;
-        } else if (name == "log_base" && g.random.chance(70)) {
-          in.reals[k] = g.positive();
-        } else {
-          in.reals[k] = g.real();
-        }
+        in.reals[k] = real_in(domain, g);
         break;
       case 'i':
-        if (k == 0 && (name == "solve_ohms_law" || name == "solve_power")) {
-          in.integers[k] = g.integer(-1, 3);
-        } else if (g.random.chance(10)) {
-          in.integers[k] = g.random.chance(50) ? INT_MIN : INT_MAX;
-        } else {
-          in.integers[k] = g.integer(-3, name == "factorial" ? 200 : 1100);
-        }
+        in.integers[k] = int_in(domain, g);
         break;
-      case 'l': {
-        const std::int64_t edges[] = {INT64_MIN,
-                                      INT64_MIN + 1,
-                                      -1,
-                                      0,
-                                      1,
-                                      2,
-                                      3,
-                                      4,
-                                      25,
-                                      97,
-                                      INT64_MAX,
-                                      std::int64_t{1} << 40,
-                                      std::int64_t{1} << 62};
-        in.integers[k] = g.random.chance(30) ? edges[g.random.below(13)]
-                                             : g.integer(-(std::int64_t{1} << 40), std::int64_t{1} << 40);
+      case 'l':
+        in.integers[k] = int64_in(g);
         break;
-      }
-      case 't': {
-        const std::vector<std::string> edges = name == "eval_expr" ? edge_expressions() : edge_equations();
-        const std::size_t fixed = edges.size();
-        c.text = static_cast<std::size_t>(index) < fixed
-                     ? edges[static_cast<std::size_t>(index)]
-                     : (name == "eval_expr" ? g.expression() : g.equation());
+      case 't':
+        c.text = text_in(domain, g, index);
         break;
-      }
       case 'c':
         c.variable = std::string(1, "xxxXy*"[g.random.below(6)]);
         break;
@@ -277,12 +302,20 @@ Call make_inputs(const nubo_function &f, Generator &g, int index) {
   return c;
 }
 
-// is_prime's own cases: primes and composites near 2^31 and near 2^63.
-std::vector<std::int64_t> prime_cases() {
-  return {2147483629,          2147483647,          2147483659,          2147483693,
-          2147483649,          2147483645,          4611686014132420609, 9223372036854775783,
-          9223372036854775643, 9223372036854775807, 9223372036854775805, 9223372036854775781,
-          1000000007,          999999937,           4294967291,          4294967297};
+// The calls of f: a `primality` parameter's fixed cases first, then the
+// generated ones.
+std::vector<Call> calls_of(const nubo_function &f) {
+  Generator g(seed_for(f.name));
+  std::vector<Call> calls;
+  if (f.input_count == 1 && std::string(f.domains[0]) == "primality") {
+    for (std::int64_t n : prime_cases) {
+      Call c;
+      c.in.integers[0] = n;
+      calls.push_back(c);
+    }
+  }
+  for (int index = 0; index < calls_per_function; ++index) calls.push_back(make_inputs(f, g, index));
+  return calls;
 }
 
 // ---- How far the math library's last bits can move a result -----------------
@@ -351,15 +384,6 @@ std::string budget(const nubo_function &f, const Call &c, const nubo_results &r)
   return std::to_string(hypot_budget);
 }
 
-// Each function draws from a generator of its own, seeded by its name, so
-// that adding or moving a function changes no other function's lines.
-std::uint64_t seed_for(const char *name) {
-  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
-  for (const char *c = name; *c != '\0'; ++c)
-    hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ULL;
-  return hash ^ 20261222;
-}
-
 }  // namespace
 
 int main() {
@@ -367,16 +391,7 @@ int main() {
       "# nubo golden results: FUNCTION BUDGET INPUT... -> RESULT... (see tests/golden/golden_calls.h)\n");
   std::printf("# platform %s\n", golden::platform().c_str());
   for (const nubo_function &f : nubo_functions) {
-    Generator g(seed_for(f.name));
-    std::vector<Call> calls;
-    if (std::string(f.name) == "is_prime") {
-      for (std::int64_t n : prime_cases()) {
-        Call c;
-        c.in.integers[0] = n;
-        calls.push_back(c);
-      }
-    }
-    for (int index = 0; index < calls_per_function; ++index) calls.push_back(make_inputs(f, g, index));
+    std::vector<Call> calls = calls_of(f);
     for (Call &c : calls) {
       const nubo_results r = golden::call(f, c);
       std::printf("%s %s %s -> %s\n", f.name, budget(f, c, r).c_str(), golden::format_inputs(f, c).c_str(),
