@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -270,12 +272,29 @@ std::string text_in(const std::string &domain, Generator &g, int index) {
   return expression ? g.expression() : g.equation();
 }
 
+// The domains there are generators for, by the parameter's kind letter.
+bool is_known_domain(char kind, const std::string &domain) {
+  const std::map<char, std::set<std::string>> known = {{'d', {"real", "index", "positive"}},
+                                                       {'i', {"mode", "small_count", "count"}},
+                                                       {'l', {"integer64", "primality"}},
+                                                       {'t', {"expression", "equation"}},
+                                                       {'c', {"variable"}},
+                                                       {'a', {"values"}}};
+  const auto domains = known.find(kind);
+  return domains != known.end() && domains->second.count(domain) == 1;
+}
+
 // Inputs for one call of f.
 Call make_inputs(const nubo_function &f, Generator &g, int index) {
   Call c;
   nubo_arguments &in = c.in;
   for (int k = 0; k < f.input_count; ++k) {
     const std::string domain = f.domains[k];
+    if (!is_known_domain(f.inputs[k], domain)) {
+      std::fprintf(stderr, "golden_writer: %s: no generator for the domain '%s' of parameter %s\n", f.name,
+                   domain.c_str(), f.parameters[k]);
+      std::exit(1);
+    }
     switch (f.inputs[k]) {
       case 'd':
         in.reals[k] = real_in(domain, g);
