@@ -14,6 +14,8 @@ from typing import Any, Iterable, NamedTuple, SupportsFloat, SupportsIndex, Tupl
 __version__: str
 
 FUNCTIONS: Tuple[dict[str, Any], ...]
+KINDS: dict[str, dict[str, Any]]
+FAILURES: dict[str, dict[str, Any]]
 
 # What the runtime takes: a real is what math takes (float, int, Decimal,
 # Fraction, NumPy's scalars); a text, and an equation's variable of one byte,
@@ -23,13 +25,6 @@ _Text = Union[str, bytes, bytearray]
 _Variable = _Text
 
 class LibraryNotFound(ImportError): ...
-
-class Stats(NamedTuple):
-    mean: float
-    sample_sd: float
-    population_sd: float
-    sum: float
-    sum_sq: float
 '''
 
 PARAMETER_TYPES = {"d": "_Real", "i": "SupportsIndex", "l": "SupportsIndex", "t": "_Text", "c": "_Variable",
@@ -48,6 +43,15 @@ def result_type(function):
         "flag": "float" if outputs == 1 else pair,
         "summary": "Stats",
     }[function["result"]]
+
+
+def stats_class(functions):
+    """nubo.Stats: a named tuple of the figures of the function that summarises a column, named as the
+    table names its outputs."""
+    summaries = [function for function in functions if function["result"] == "summary"]
+    figures = summaries[0]["outputs"].split() if summaries else []
+    return "class Stats(NamedTuple):\n" + "".join("    %s: float\n" % name for name in figures) + (
+        "" if figures else "    ...\n")
 
 
 def declaration(function):
@@ -102,7 +106,7 @@ def main(package_dir):
     sys.path.insert(0, os.path.dirname(os.path.abspath(package_dir)))
     from nubo import FUNCTIONS
 
-    lines = [HEAD] + [declaration(function) for function in FUNCTIONS]
+    lines = [HEAD, stats_class(FUNCTIONS)] + [declaration(function) for function in FUNCTIONS]
     with open(os.path.join(package_dir, "__init__.pyi"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
     lines = [ELEMENTWISE_HEAD]

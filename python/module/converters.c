@@ -1,75 +1,8 @@
-/* The arguments of a call and the converters, one per kind of input: each
- * takes input k of f and names it in its messages. */
-#include "module.h" /* first: Python.h sets the feature macros */
+/* The converters, one per kind of input: each takes input k of f and names
+ * it in its messages. */
+#include "converters.h" /* first: Python.h sets the feature macros */
 
-#include <limits.h>
-#include <math.h>
 #include <string.h>
-
-/* ---- Arguments ------------------------------------------------------------
- * Puts the arguments of a call into slots[] in parameter order, as a Python
- * function with these parameter names would take them; the first `required`
- * are required, the rest left NULL when not given. `option`, when not NULL,
- * names one keyword-only parameter more, whose value goes to *option_value.
- * Raises TypeError with Python's own wording otherwise. */
-
-/* "f() missing 2 required positional arguments: 'a' and 'b'", as Python says it. */
-static int raise_missing(const char *function, const char *const *names, Py_ssize_t required,
-                         PyObject **slots, Py_ssize_t missing) {
-  PyObject *listed = PyUnicode_FromString("");
-  Py_ssize_t shown = 0;
-  for (Py_ssize_t i = 0; listed != NULL && i < required; ++i) {
-    if (slots[i] != NULL) continue;
-    ++shown;
-    const char *separator = shown == 1 ? "" : shown < missing ? ", " : missing == 2 ? " and " : ", and ";
-    PyObject *longer = PyUnicode_FromFormat("%U%s'%s'", listed, separator, names[i]);
-    Py_SETREF(listed, longer);
-  }
-  if (listed == NULL) return 0;
-  PyErr_Format(PyExc_TypeError, "%s() missing %zd required positional argument%s: %U", function, missing,
-               missing == 1 ? "" : "s", listed);
-  Py_DECREF(listed);
-  return 0;
-}
-
-int take_arguments_slowly(const char *function, const char *const *names, Py_ssize_t required,
-                          Py_ssize_t count, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
-                          const char *option, PyObject **option_value, PyObject **slots) {
-  if (nargs > count) {
-    if (required == count) {
-      PyErr_Format(PyExc_TypeError, "%s() takes %zd positional argument%s but %zd %s given", function, count,
-                   count == 1 ? "" : "s", nargs, nargs == 1 ? "was" : "were");
-    } else {
-      PyErr_Format(PyExc_TypeError, "%s() takes from %zd to %zd positional arguments but %zd %s given",
-                   function, required, count, nargs, nargs == 1 ? "was" : "were");
-    }
-    return 0;
-  }
-  for (Py_ssize_t i = 0; i < count; ++i) slots[i] = i < nargs ? args[i] : NULL;
-  const Py_ssize_t keywords = kwnames == NULL ? 0 : PyTuple_GET_SIZE(kwnames);
-  for (Py_ssize_t k = 0; k < keywords; ++k) {
-    PyObject *keyword = PyTuple_GET_ITEM(kwnames, k);
-    if (option != NULL && PyUnicode_CompareWithASCIIString(keyword, option) == 0) {
-      *option_value = args[nargs + k];
-      continue;
-    }
-    Py_ssize_t i = 0;
-    while (i < count && PyUnicode_CompareWithASCIIString(keyword, names[i]) != 0) ++i;
-    if (i == count) {
-      PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%U'", function, keyword);
-      return 0;
-    }
-    if (slots[i] != NULL) {
-      PyErr_Format(PyExc_TypeError, "%s() got multiple values for argument '%s'", function, names[i]);
-      return 0;
-    }
-    slots[i] = args[nargs + k];
-  }
-  Py_ssize_t missing = 0;
-  for (Py_ssize_t i = 0; i < required; ++i) missing += slots[i] == NULL;
-  if (missing > 0) return raise_missing(function, names, required, slots, missing);
-  return 1;
-}
 
 /* ---- Converters --------------------------------------------------------
  * Each takes input k of f, and names it in its messages. */
@@ -100,23 +33,24 @@ int raise_wrong_type(const nubo_function *f, int k, const char *expected, PyObje
 /* A real number as float() and math take one: a float, an int, or any object
  * with __float__ or __index__ (Decimal, Fraction, NumPy's scalars), read as
  * PyFloat_AsDouble reads it. An int too large for a double raises
- * OverflowError, as float() does. */
+ * OverflowError, as float() does. Messages say what a double parameter must
+ * be, also for an item of a column of them. */
 int real_slowly(const nubo_function *f, int k, PyObject *value, double *out) {
   const PyNumberMethods *number = Py_TYPE(value)->tp_as_number;
   if (number == NULL || (number->nb_float == NULL && number->nb_index == NULL)) {
-    return raise_wrong_type(f, k, "a real number", value);
+    return raise_wrong_type(f, k, nubo_kind_of('d')->expected, value);
   }
   *out = PyFloat_AsDouble(value);
   return !(*out == -1.0 && PyErr_Occurred());
 }
 
-/* An integer as operator.index() takes it, refused with OverflowError when
- * it is outside [min, max], the range of a signed integer of `bits` bits. */
-int to_integer(const nubo_function *f, int k, PyObject *value, int64_t min, int64_t max, int bits,
-               int64_t *out) {
+/* An integer as operator.index() takes it, refused with OverflowError
+ * outside the range of its kind. */
+int to_integer(const nubo_function *f, int k, PyObject *value, int64_t *out) {
+  const nubo_kind *kind = nubo_kind_of(f->inputs[k]);
   if (!PyLong_Check(value) &&
       (Py_TYPE(value)->tp_as_number == NULL || Py_TYPE(value)->tp_as_number->nb_index == NULL)) {
-    return raise_wrong_type(f, k, "an integer", value);
+    return raise_wrong_type(f, k, kind->expected, value);
   }
   PyObject *number = PyNumber_Index(value);
   if (number == NULL) return 0;
@@ -124,13 +58,23 @@ int to_integer(const nubo_function *f, int k, PyObject *value, int64_t min, int6
   const long long v = PyLong_AsLongLongAndOverflow(number, &overflow);
   Py_DECREF(number);
   if (v == -1 && PyErr_Occurred()) return 0;
-  if (overflow != 0 || v < min || v > max) {
+  if (overflow != 0 || v < kind->lowest || v > kind->highest) {
     PyErr_Format(PyExc_OverflowError, "%s() argument '%s' does not fit in a %d-bit signed integer", f->name,
-                 f->parameters[k], bits);
+                 f->parameters[k], kind->integer_bits);
     return 0;
   }
   *out = v;
   return 1;
+}
+
+/* A text's bytes or a column's values, against the most its kind takes. */
+int fits_its_kind(const nubo_function *f, int k, Py_ssize_t length) {
+  const int64_t longest = nubo_kind_of(f->inputs[k])->highest;
+  if (length <= longest) return 1;
+  PyErr_Format(PyExc_OverflowError, "%s() argument '%s' holds %zd %s, and the library takes at most %lld",
+               f->name, f->parameters[k], length, f->inputs[k] == 't' ? "bytes" : "values",
+               (long long)longest);
+  return 0;
 }
 
 int to_text(const nubo_function *f, int k, PyObject *value, text_argument *text) {
@@ -148,6 +92,10 @@ int to_text(const nubo_function *f, int k, PyObject *value, text_argument *text)
     text->length = PyBytes_GET_SIZE(text->owner);
   } else {
     return raise_wrong_type(f, k, "str or bytes", value);
+  }
+  if (!fits_its_kind(f, k, text->length)) {
+    Py_CLEAR(text->owner);
+    return 0;
   }
   if (memchr(text->bytes, '\0', (size_t)text->length) != NULL) {
     Py_CLEAR(text->owner);

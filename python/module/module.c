@@ -1,16 +1,155 @@
 /* The module nubo._nubo: its state, the table as data, and its set-up. */
-#include "module.h"
+#include "module.h" /* first: Python.h sets the feature macros */
+
+#include <string.h>
+
+#include "failures.h"
+#include "function_table.h"
+
+/* ---- The table as data: FUNCTIONS, KINDS and FAILURES, for the package's
+ * Python files and its tests. The names of each enumeration are the table's
+ * own words (nubo_functions.def). */
+
+static const char *const result_names[] = {
+    [NUBO_RESULT_REAL] = "real",       [NUBO_RESULT_FLAG] = "flag",       [NUBO_RESULT_ROOTS] = "roots",
+    [NUBO_RESULT_BOOLEAN] = "boolean", [NUBO_RESULT_INTEGER] = "integer", [NUBO_RESULT_NONE] = "none",
+    [NUBO_RESULT_SUMMARY] = "summary"};
+static const char *const source_names[] = {
+    [NUBO_SOURCE_OWN] = "own", [NUBO_SOURCE_MATH_LIBRARY] = "math_library"};
+static const char *const sentinel_names[] = {[NUBO_SENTINEL_NONE] = "none",
+                                             [NUBO_SENTINEL_CAN_BE_TRUE] = "can_be_true",
+                                             [NUBO_SENTINEL_NEVER_TRUE] = "never_true"};
+static const char *const cost_names[] = {
+    [NUBO_COST_CONSTANT] = "constant", [NUBO_COST_BY_SIZE] = "by_size", [NUBO_COST_BY_VALUE] = "by_value"};
+
+/* A tuple of count strings. */
+static PyObject *string_tuple(const char *const *strings, int count) {
+  PyObject *tuple = PyTuple_New(count);
+  for (int k = 0; tuple != NULL && k < count; ++k) {
+    PyObject *item = PyUnicode_FromString(strings[k]);
+    if (item == NULL)
+      Py_CLEAR(tuple);
+    else
+      PyTuple_SET_ITEM(tuple, k, item);
+  }
+  return tuple;
+}
+
+static PyObject *describe_function(const nubo_function *f) {
+  PyObject *parameters = string_tuple(f->parameters, f->input_count);
+  PyObject *domains = string_tuple(f->domains, f->input_count);
+  if (parameters == NULL || domains == NULL) {
+    Py_XDECREF(parameters);
+    Py_XDECREF(domains);
+    return NULL;
+  }
+  return Py_BuildValue(
+      "{s:s,s:s,s:s,s:s,s:N,s:N,s:s,s:s,s:O,s:s,s:s,s:s,s:s,s:s,s:s,s:s,s:s}", "name", f->name, "family",
+      f->family, "c_parameters", f->c_parameters, "inputs", f->inputs, "parameters", parameters, "domains",
+      domains, "outputs", f->outputs, "default_variable", f->default_variable, "lenient",
+      f->takes_lenient ? Py_True : Py_False, "result", result_names[f->result], "source",
+      source_names[f->source], "since", f->since, "failure", nubo_failure_of(f)->name, "sentinel",
+      sentinel_names[f->sentinel], "cost", cost_names[f->cost], "reason", f->reason, "doc", f->doc);
+}
+
+/* One dict per function, in the table's order. */
+static PyObject *describe_functions(void) {
+  PyObject *table = PyTuple_New(NUBO_FUNCTION_COUNT);
+  for (int i = 0; table != NULL && i < NUBO_FUNCTION_COUNT; ++i) {
+    PyObject *entry = describe_function(&nubo_functions[i]);
+    if (entry == NULL)
+      Py_CLEAR(table);
+    else
+      PyTuple_SET_ITEM(table, i, entry);
+  }
+  return table;
+}
+
+/* Each kind of parameter the functions take, by its letter. */
+static int describe_kinds(PyObject *kinds) {
+  for (int i = 0; i < NUBO_FUNCTION_COUNT; ++i) {
+    for (const char *letter = nubo_functions[i].inputs; *letter != '\0'; ++letter) {
+      const nubo_kind *kind = nubo_kind_of(*letter);
+      PyObject *entry =
+          Py_BuildValue("{s:s,s:i,s:L,s:L,s:s,s:s}", "c_type", kind->c_type, "integer_bits",
+                        kind->integer_bits, "lowest", (long long)kind->lowest, "highest",
+                        (long long)kind->highest, "expected", kind->expected, "reading", kind->reading);
+      const int stored = entry != NULL && PyDict_SetItemString(kinds, kind->letter, entry) == 0;
+      Py_XDECREF(entry);
+      if (!stored) return 0;
+    }
+  }
+  return 1;
+}
+
+/* Each way the functions fail, by its name: its description, and what it
+ * raises in a call and in a row (None where it answers). */
+static int describe_failures(PyObject *failures) {
+  for (int i = 0; i < NUBO_FUNCTION_COUNT; ++i) {
+    const nubo_failure_description *failure = nubo_failure_of(&nubo_functions[i]);
+    nubo_verdict_kind verdict;
+    if (!verdict_of(failure, &verdict)) return 0;
+    PyObject *call_raises = call_exception(verdict), *row_raises = row_exception(verdict);
+    PyObject *entry =
+        Py_BuildValue("{s:s,s:s,s:s,s:O,s:O}", "verdict", failure->verdict, "returns", failure->returns,
+                      "refuses", failure->refuses, "raises", call_raises == NULL ? Py_None : call_raises,
+                      "row_raises", row_raises == NULL ? Py_None : row_raises);
+    const int stored = entry != NULL && PyDict_SetItemString(failures, failure->name, entry) == 0;
+    Py_XDECREF(entry);
+    if (!stored) return 0;
+  }
+  return 1;
+}
+
+/* `name` as `value`, a new reference that this takes. */
+static int add_new(PyObject *module, const char *name, PyObject *value) {
+  const int added = value != NULL && PyModule_AddObjectRef(module, name, value) == 0;
+  Py_XDECREF(value);
+  return added;
+}
+
+static int add_table(PyObject *module) {
+  PyObject *kinds = PyDict_New(), *failures = PyDict_New();
+  const int described =
+      kinds != NULL && failures != NULL && describe_kinds(kinds) && describe_failures(failures);
+  if (!described) {
+    Py_XDECREF(kinds);
+    Py_XDECREF(failures);
+    return 0;
+  }
+  return add_new(module, "FUNCTIONS", describe_functions()) && add_new(module, "KINDS", kinds) &&
+         add_new(module, "FAILURES", failures);
+}
 
 /* ---- Module set-up ------------------------------------------------------ */
 
+/* The function that summarises a column, whose outputs Stats names. */
+static const nubo_function *summary_function(void) {
+  for (int i = 0; i < NUBO_FUNCTION_COUNT; ++i) {
+    if (nubo_functions[i].result == NUBO_RESULT_SUMMARY) return &nubo_functions[i];
+  }
+  return NULL;
+}
+
+/* nubo.Stats: a named tuple of the summary's outputs. The table has one
+ * summary; a second of other outputs needs a named tuple of its own, and
+ * stops the import until it has one. */
 static PyObject *make_stats_type(void) {
+  const nubo_function *f = summary_function();
+  for (int i = 0; f != NULL && i < NUBO_FUNCTION_COUNT; ++i) {
+    const nubo_function *other = &nubo_functions[i];
+    if (other->result == NUBO_RESULT_SUMMARY && strcmp(other->outputs, f->outputs) != 0)
+      return PyErr_Format(PyExc_SystemError, "nubo: %s and %s summarise in other figures", f->name,
+                          other->name);
+  }
   PyObject *collections = PyImport_ImportModule("collections");
   if (collections == NULL) return NULL;
-  PyObject *stats = PyObject_CallMethod(collections, "namedtuple", "ss", "Stats",
-                                        "mean sample_sd population_sd sum sum_sq");
+  PyObject *stats =
+      PyObject_CallMethod(collections, "namedtuple", "ss", "Stats", f == NULL ? "" : f->outputs);
   Py_DECREF(collections);
   if (stats == NULL) return NULL;
-  PyObject *doc = PyUnicode_FromString("The figures of stat_1var, in the order the C function writes them.");
+  PyObject *doc = PyUnicode_FromFormat("The figures of %s, in the order the C function writes them.",
+                                       f == NULL ? "a summary" : f->name);
   PyObject *module_name = PyUnicode_FromString("nubo");
   if (doc == NULL || module_name == NULL || PyObject_SetAttrString(stats, "__doc__", doc) != 0 ||
       PyObject_SetAttrString(stats, "__module__", module_name) != 0) {
@@ -21,48 +160,10 @@ static PyObject *make_stats_type(void) {
   return stats;
 }
 
-/* The table itself, for the package and its tests: one dict per function. */
-static PyObject *describe_functions(void) {
-  static const char *const results[] = {"real", "flag", "roots", "boolean", "integer", "none", "summary"};
-  static const char *const failures[] = {"none",      "flag", "roots",    "nan",
-                                         "minus_one", "zero", "overflow", "wide"};
-  static const char *const sources[] = {"own", "math_library"};
-  PyObject *table = PyTuple_New(NUBO_FUNCTION_COUNT);
-  for (int i = 0; table != NULL && i < NUBO_FUNCTION_COUNT; ++i) {
-    const nubo_function *f = &nubo_functions[i];
-    PyObject *parameters = PyTuple_New(f->input_count);
-    for (int k = 0; parameters != NULL && k < f->input_count; ++k) {
-      PyObject *name = PyUnicode_FromString(f->parameters[k]);
-      if (name == NULL)
-        Py_CLEAR(parameters);
-      else
-        PyTuple_SET_ITEM(parameters, k, name);
-    }
-    PyObject *entry =
-        parameters == NULL
-            ? NULL
-            : Py_BuildValue("{s:s,s:s,s:s,s:s,s:N,s:s,s:s,s:O,s:s,s:s,s:s,s:s,s:s,s:s}", "name", f->name,
-                            "family", f->family, "c_parameters", f->c_parameters, "inputs", f->inputs,
-                            "parameters", parameters, "outputs", f->outputs, "default_variable",
-                            f->default_variable, "lenient", f->takes_lenient ? Py_True : Py_False, "result",
-                            results[f->result], "source", sources[f->source], "since", f->since, "failure",
-                            failures[f->failure], "reason", f->reason, "doc", f->doc);
-    if (entry == NULL)
-      Py_CLEAR(table);
-    else
-      PyTuple_SET_ITEM(table, i, entry);
-  }
-  return table;
-}
-
 static int nubo_exec(PyObject *module) {
   module_state *state = state_of(module);
-  PyObject *table = describe_functions();
-  if (table == NULL || PyModule_AddObjectRef(module, "FUNCTIONS", table) != 0) {
-    Py_XDECREF(table);
-    return -1;
-  }
-  Py_DECREF(table);
+  PyMethodDef *methods = nubo_methods();
+  if (methods == NULL || PyModule_AddFunctions(module, methods) != 0 || !add_table(module)) return -1;
   if (PyModule_AddStringConstant(module, "__version__", NUBO_VERSION) != 0) return -1;
   state->c_locale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
   if (state->c_locale == (locale_t)0) {
@@ -104,12 +205,13 @@ static PyModuleDef_Slot nubo_slots[] = {
     {0, NULL},
 };
 
+/* The methods are added by nubo_exec, from the table built at the first
+ * import. */
 static struct PyModuleDef nubo_module = {
     PyModuleDef_HEAD_INIT,
     .m_name = "nubo._nubo",
     .m_doc = "The compiled functions of nubo; import them from the nubo package.",
     .m_size = sizeof(module_state),
-    .m_methods = nubo_methods,
     .m_slots = nubo_slots,
     .m_traverse = nubo_traverse,
     .m_clear = nubo_clear,

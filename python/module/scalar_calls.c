@@ -3,20 +3,23 @@
  * each with the shared converter for its kind, calls the shape's adapter,
  * judges the call by the failure rules and builds the result the shape
  * gives. */
-#include "module.h" /* first: Python.h sets the feature macros */
+#include "scalar_calls.h" /* first: Python.h sets the feature macros */
 
-#include <limits.h>
 #include <string.h>
 
-#include "nubo_shapes.h"
+#include "binding.h"
+#include "failure_rules.h"
+#include "failures.h"
+#include "module.h"
 
 /* Calls shorter than these run with the GIL held: releasing it costs more
- * than the work. */
-static const int64_t is_prime_gil_from = (int64_t)1 << 30;   /* about 10^4 divisions */
-static const Py_ssize_t text_gil_from = 1024;                /* bytes */
-static const Py_ssize_t stat_gil_from = (Py_ssize_t)1 << 14; /* values */
+ * than the work. The table's cost says which of them a function's time
+ * grows with. */
+static const Py_ssize_t text_gil_from = 1024;                  /* bytes */
+static const Py_ssize_t column_gil_from = (Py_ssize_t)1 << 14; /* values */
+static const int64_t value_gil_from = (int64_t)1 << 30;        /* trial division: about 10^4 divisions */
 
-/* ---- The values of stat_1var ---------------------------------------------
+/* ---- The values of a column parameter --------------------------------------
  * A one-dimensional buffer of numbers of either
  * byte order, read in C (native doubles in place when they are contiguous);
  * or any other iterable of reals, a buffer of Python objects included, value
@@ -25,7 +28,7 @@ static const Py_ssize_t stat_gil_from = (Py_ssize_t)1 << 14; /* values */
 
 /* 1 when `data` is a buffer and its values are taken, 0 when it is no buffer
  * (no exception), -1 on an error. */
-static int take_buffer(const nubo_function *f, PyObject *data, stat_values *taken) {
+static int take_buffer(const nubo_function *f, PyObject *data, column_values *taken) {
   if (!PyObject_CheckBuffer(data)) return 0;
   if (PyObject_GetBuffer(data, &taken->view, PyBUF_RECORDS_RO) != 0) {
     PyErr_Clear(); /* an exporter that cannot give this view: read it as a sequence */
@@ -67,7 +70,7 @@ static int take_buffer(const nubo_function *f, PyObject *data, stat_values *take
  * converted, and the length read anew, since an item's __float__ may change
  * the very list it is in: a list that shrinks gives its remaining items, and
  * one that grows no more than it first held. */
-static int take_iterable(const nubo_function *f, PyObject *data, stat_values *taken) {
+static int take_iterable(const nubo_function *f, int k, PyObject *data, column_values *taken) {
   PyObject *sequence =
       PyList_CheckExact(data) || PyTuple_CheckExact(data) ? Py_NewRef(data) : PySequence_List(data);
   if (sequence == NULL) return 0;
@@ -78,7 +81,7 @@ static int take_iterable(const nubo_function *f, PyObject *data, stat_values *ta
   Py_ssize_t i = 0;
   for (; ok && i < held && i < PySequence_Fast_GET_SIZE(sequence); ++i) {
     PyObject *item = Py_NewRef(PySequence_Fast_GET_ITEM(sequence, i));
-    ok = to_real(f, 0, item, &taken->copy[i]);
+    ok = to_real(f, k, item, &taken->copy[i]);
     Py_DECREF(item);
   }
   Py_DECREF(sequence);
@@ -87,7 +90,7 @@ static int take_iterable(const nubo_function *f, PyObject *data, stat_values *ta
   return ok;
 }
 
-static void release_stat_values(stat_values *taken) {
+static void release_column_values(column_values *taken) {
   if (taken->copy != NULL) PyMem_Free(taken->copy);
   if (taken->view.obj != NULL) PyBuffer_Release(&taken->view);
 }
@@ -132,7 +135,7 @@ static PyObject *describe_place(const text_argument *text, size_t offset) {
   return PyUnicode_FromFormat("byte 0x%02x at offset %zu", (unsigned)c, offset);
 }
 
-/* ValueError("f(args): reason") or OverflowError, as the verdict says. */
+/* The verdict's exception: "f(args): reason". */
 static PyObject *raise_verdict(const nubo_function *f, PyObject *const *slots, const nubo_verdict *verdict,
                                const text_argument *text) {
   PyObject *call = describe_call(f, slots);
@@ -145,7 +148,7 @@ static PyObject *raise_verdict(const nubo_function *f, PyObject *const *slots, c
       return NULL;
     }
   }
-  PyObject *type = verdict->kind == NUBO_OUT_OF_RANGE ? PyExc_OverflowError : PyExc_ValueError;
+  PyObject *type = call_exception(verdict->kind);
   if (place != NULL) {
     PyErr_Format(type, "%U: %s: %U", call, verdict->reason, place);
   } else {
@@ -157,8 +160,8 @@ static PyObject *raise_verdict(const nubo_function *f, PyObject *const *slots, c
 }
 
 /* tuple.__new__(Stats, figures), as the named tuple's own _make does. */
-static PyObject *make_stats(PyObject *module, const double *figures) {
-  PyObject *values = real_tuple(5, figures);
+static PyObject *make_stats(PyObject *module, const nubo_function *f, const double *figures) {
+  PyObject *values = real_tuple(f->output_count, figures);
   if (values == NULL) return NULL;
   PyObject *new_args = PyTuple_Pack(1, values);
   Py_DECREF(values);
@@ -184,7 +187,7 @@ static PyObject *build_result(PyObject *module, const nubo_function *f, const nu
       return f->output_count == 1 ? PyFloat_FromDouble(r->outputs[0])
                                   : real_tuple(f->output_count, r->outputs);
     case NUBO_RESULT_SUMMARY:
-      return make_stats(module, r->outputs);
+      return make_stats(module, f, r->outputs);
   }
   PyErr_SetString(PyExc_SystemError, "nubo: a result kind without a rule");
   return NULL;
@@ -206,17 +209,13 @@ void start_taking(taken_arguments *taken) {
 
 static void release_arguments(taken_arguments *taken) {
   Py_XDECREF(taken->text.owner);
-  release_stat_values(&taken->column);
+  release_column_values(&taken->column);
 }
 
-static int take_column(const nubo_function *f, PyObject *data, taken_arguments *taken) {
+static int take_column(const nubo_function *f, int k, PyObject *data, taken_arguments *taken) {
   int status = take_buffer(f, data, &taken->column);
-  if (status == 0) status = take_iterable(f, data, &taken->column) ? 1 : -1;
-  if (status < 0) return 0;
-  if (taken->column.count > INT_MAX) {
-    PyErr_Format(PyExc_OverflowError, "%s() takes at most 2**31 - 1 values", f->name);
-    return 0;
-  }
+  if (status == 0) status = take_iterable(f, k, data, &taken->column) ? 1 : -1;
+  if (status < 0 || !fits_its_kind(f, k, taken->column.count)) return 0;
   taken->in.values = taken->column.values;
   taken->in.count = (int)taken->column.count;
   return 1;
@@ -229,9 +228,8 @@ int take_input(const nubo_function *f, int k, PyObject *value, taken_arguments *
     case 'd':
       return to_real(f, k, value, &in->reals[k]);
     case 'l':
-      return to_integer(f, k, value, INT64_MIN, INT64_MAX, 64, &in->integers[k]);
     case 'i':
-      return to_integer(f, k, value, INT_MIN, INT_MAX, (int)(sizeof(int) * CHAR_BIT), &in->integers[k]);
+      return to_integer(f, k, value, &in->integers[k]);
     case 't':
       if (!to_text(f, k, value, &taken->text)) return 0;
       in->text = taken->text.bytes;
@@ -243,15 +241,29 @@ int take_input(const nubo_function *f, int k, PyObject *value, taken_arguments *
       }
       return to_variable(f, k, value, &in->variable);
     case 'a':
-      return take_column(f, value, taken);
+      return take_column(f, k, value, taken);
   }
   PyErr_SetString(PyExc_SystemError, "nubo: a parameter kind without a converter");
   return 0;
 }
 
+/* Whether the call may take long enough to run without the GIL, by what its
+ * cost grows with: its text or column, or its integers' size. */
 static int is_long_call(const nubo_function *f, const taken_arguments *taken) {
-  return taken->text.length >= text_gil_from || taken->column.count >= stat_gil_from ||
-         (f->result == NUBO_RESULT_BOOLEAN && taken->in.integers[0] >= is_prime_gil_from);
+  switch (f->cost) {
+    case NUBO_COST_CONSTANT:
+      return 0;
+    case NUBO_COST_BY_SIZE:
+      return taken->text.length >= text_gil_from || taken->column.count >= column_gil_from;
+    case NUBO_COST_BY_VALUE:
+      for (int k = 0; k < f->input_count; ++k) {
+        if (nubo_kind_of(f->inputs[k])->integer_bits == 0) continue;
+        const int64_t v = taken->in.integers[k];
+        if (v >= value_gil_from || v <= -value_gil_from) return 1;
+      }
+      return 0;
+  }
+  return 1;
 }
 
 /* Calls f and judges the call, in the C locale where it reads a text. */
@@ -264,23 +276,46 @@ static void call_and_judge(PyObject *module, const nubo_function *f, const taken
   if (reads_text) uselocale(previous);
 }
 
+/* The arguments in slots[] by parameter, and lenient=; 0 on a TypeError. */
+static int bind_call(const nubo_function *f, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
+                     PyObject **slots, int *lenient) {
+  static const char *const no_options[] = {NULL};
+  static const char *const lenient_option[] = {"lenient", NULL};
+  PyObject *lenient_value = NULL;
+  if (!bind_arguments(f, f->takes_lenient ? lenient_option : no_options, args, nargs, kwnames, slots,
+                      &lenient_value)) {
+    return 0;
+  }
+  *lenient = lenient_value == NULL ? 0 : PyObject_IsTrue(lenient_value);
+  return *lenient >= 0;
+}
+
+/* What the judged call gives: its exception, 2^63 as an int, or the result
+ * (with the warning of lost digits where a summary has lost them). */
+static PyObject *give_result(PyObject *module, const nubo_function *f, PyObject *const *slots,
+                             const taken_arguments *taken, const nubo_results *r,
+                             const nubo_verdict *verdict) {
+  if (call_exception(verdict->kind) != NULL) return raise_verdict(f, slots, verdict, &taken->text);
+  if (verdict->kind == NUBO_ANSWER_IS_2_63) return PyLong_FromUnsignedLongLong(1ULL << 63);
+  const int digits_lost =
+      f->result == NUBO_RESULT_SUMMARY &&
+      nubo_stat_digits_lost(taken->in.values, taken->in.count, r->outputs[3], r->outputs[4], r->outputs[1]);
+  if (digits_lost &&
+      PyErr_WarnFormat(PyExc_RuntimeWarning, 1, "%s: %s", f->name, nubo_digits_lost_warning) != 0)
+    return NULL;
+  return build_result(module, f, r);
+}
+
 static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const *args, Py_ssize_t nargs,
                       PyObject *kwnames) {
   /* Positional calls of every parameter, the common case, read args in place. */
   PyObject *const *slots = args;
-  PyObject *sorted[NUBO_MOST_INPUTS];
-  PyObject *lenient_value = NULL;
+  PyObject *bound[NUBO_MOST_INPUTS];
+  int lenient = 0;
   if (kwnames != NULL || nargs != f->input_count) {
-    const Py_ssize_t required = f->input_count - (f->default_variable[0] != '\0');
-    const char *option = f->takes_lenient ? "lenient" : NULL;
-    if (!take_arguments_slowly(f->name, f->parameters, required, f->input_count, args, nargs, kwnames, option,
-                               &lenient_value, sorted)) {
-      return NULL;
-    }
-    slots = sorted;
+    if (!bind_call(f, args, nargs, kwnames, bound, &lenient)) return NULL;
+    slots = bound;
   }
-  const int lenient = lenient_value == NULL ? 0 : PyObject_IsTrue(lenient_value);
-  if (lenient < 0) return NULL;
   taken_arguments taken;
   start_taking(&taken);
   for (int k = 0; k < f->input_count; ++k) {
@@ -298,24 +333,13 @@ static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const 
   } else {
     call_and_judge(module, f, &taken, lenient, &r, &verdict);
   }
-  const int digits_lost =
-      f->result == NUBO_RESULT_SUMMARY && verdict.kind == NUBO_ANSWERED &&
-      nubo_stat_digits_lost(taken.in.values, taken.in.count, r.outputs[3], r.outputs[4], r.outputs[1]);
-  PyObject *result = NULL;
-  if (verdict.kind == NUBO_FAILED || verdict.kind == NUBO_OUT_OF_RANGE) {
-    raise_verdict(f, slots, &verdict, &taken.text);
-  } else if (verdict.kind == NUBO_ANSWER_IS_2_63) {
-    result = PyLong_FromUnsignedLongLong(1ULL << 63);
-  } else if (!digits_lost ||
-             PyErr_WarnFormat(PyExc_RuntimeWarning, 1, "%s: %s", f->name, nubo_digits_lost_warning) == 0) {
-    result = build_result(module, f, &r);
-  }
+  PyObject *result = give_result(module, f, slots, &taken, &r, &verdict);
   release_arguments(&taken);
   return result;
 }
 
-/* ---- The module's map: one wrapper and one line per function, in the
- * header's order, each docstring opening with its text signature ---------- */
+/* ---- The module's methods: one wrapper per function, in the header's
+ * order, each with the docstring of its entry -------------------------------- */
 
 #define NUBO_FUNCTION(name, ...)                                                                             \
   static PyObject *py_##name(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) { \
@@ -324,44 +348,50 @@ static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const 
 #include "nubo_functions.def"
 #undef NUBO_FUNCTION
 
-/* What a failure does, as the docstring says it. */
-#define FAILURE_none(reason)
-#define FAILURE_flag(reason) "\n\nRaises ValueError when " reason "."
-#define FAILURE_roots(reason)                                                                    \
-  "\n\nReturns the real roots, () when there is none. Raises ValueError for a text that does "   \
-  "not read as a sum of signed terms with one '=' (lenient=True reads it as the library does), " \
-  "a degree above 2, or no term in the variable."
-#define FAILURE_nan(reason) FAILURE_flag(reason)
-#define FAILURE_minus_one(reason) FAILURE_flag(reason)
-#define FAILURE_zero(reason) FAILURE_flag(reason)
-#define FAILURE_overflow(reason) "\n\nRaises OverflowError when " reason "."
-#define FAILURE_wide(reason) "\n\nThe answer may be 2**63, which the C function's int64_t cannot hold."
+typedef PyObject *(*fast_wrapper)(PyObject *, PyObject *const *, Py_ssize_t, PyObject *);
 
-/* The text signature, "name($module, a, b='x', *, lenient=False)", from the
- * shape's default variable and whether it takes lenient: each combination is
- * a constant, and the compiler keeps the one that holds. */
-#define DEFAULT_VARIABLE(shape) NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, shape)
-#define TAKES_LENIENT(shape) NUBO_SHAPE_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape)
-#define SIGNATURE(name, parameters, tail) #name "($module, " NUBO_QUOTE_ALL parameters tail ")\n--\n\n"
-#define DOCSTRING(name, parameters, shape, rest)                                                     \
-  (sizeof(DEFAULT_VARIABLE(shape)) > 1                                                               \
-       ? (TAKES_LENIENT(shape)                                                                       \
-              ? SIGNATURE(name, parameters, "='" DEFAULT_VARIABLE(shape) "', *, lenient=False") rest \
-              : SIGNATURE(name, parameters, "='" DEFAULT_VARIABLE(shape) "'") rest)                  \
-       : (TAKES_LENIENT(shape) ? SIGNATURE(name, parameters, ", *, lenient=False") rest              \
-                               : SIGNATURE(name, parameters, "") rest))
-
-#define NUBO_FUNCTION(name, family, shape, source, since, failure, sentinel, cost, reason, parameters, \
-                      domains, outputs, doc)                                                           \
-  {#name, (PyCFunction)(void (*)(void))py_##name, METH_FASTCALL | METH_KEYWORDS,                       \
-   DOCSTRING(name, parameters, shape, doc FAILURE_##failure(reason))},
-
-PyMethodDef nubo_methods[] = {
+static const fast_wrapper wrappers[NUBO_FUNCTION_COUNT] = {
+#define NUBO_FUNCTION(name, ...) py_##name,
 #include "nubo_functions.def"
-    {"_elementwise", (PyCFunction)(void (*)(void))py_elementwise, METH_FASTCALL | METH_KEYWORDS,
-     "_elementwise(index, /, *inputs, out=None, errors='raise', threads=1, lenient=False)\n--\n\n"
-     "The rows of function `index`, its inputs bound as its elementwise form shows them; see "
-     "nubo.elementwise."},
-    {NULL, NULL, 0, NULL},
-};
 #undef NUBO_FUNCTION
+};
+
+/* A copy of a docstring for ml_doc, from the process's own allocator, which
+ * outlives every interpreter. */
+static const char *kept_docstring(const nubo_function *f) {
+  PyObject *doc = docstring_of(f);
+  Py_ssize_t size = 0;
+  const char *utf8 = doc == NULL ? NULL : PyUnicode_AsUTF8AndSize(doc, &size);
+  char *kept = utf8 == NULL ? NULL : PyMem_RawMalloc((size_t)size + 1);
+  if (kept != NULL) memcpy(kept, utf8, (size_t)size + 1);
+  if (utf8 != NULL && kept == NULL) PyErr_NoMemory();
+  Py_XDECREF(doc);
+  return kept;
+}
+
+static const PyMethodDef elementwise_method = {
+    "_elementwise", (PyCFunction)(void (*)(void))py_elementwise, METH_FASTCALL | METH_KEYWORDS,
+    "_elementwise(index, /, *inputs, out=None, errors='raise', threads=1, lenient=False)\n--\n\n"
+    "The rows of function `index`, its inputs bound as its elementwise form shows them; see "
+    "nubo.elementwise."};
+
+PyMethodDef *nubo_methods(void) {
+  static PyMethodDef *methods = NULL; /* built once, under the GIL */
+  if (methods != NULL) return methods;
+  PyMethodDef *built = PyMem_RawCalloc(NUBO_FUNCTION_COUNT + 2, sizeof *built);
+  if (built == NULL) return (PyMethodDef *)PyErr_NoMemory();
+  for (int i = 0; i < NUBO_FUNCTION_COUNT; ++i) {
+    const nubo_function *f = &nubo_functions[i];
+    const char *doc = kept_docstring(f);
+    if (doc == NULL) {
+      for (int j = 0; j < i; ++j) PyMem_RawFree((void *)built[j].ml_doc);
+      PyMem_RawFree(built);
+      return NULL;
+    }
+    built[i] =
+        (PyMethodDef){f->name, (PyCFunction)(void (*)(void))wrappers[i], METH_FASTCALL | METH_KEYWORDS, doc};
+  }
+  built[NUBO_FUNCTION_COUNT] = elementwise_method;
+  methods = built;
+  return methods;
+}

@@ -94,10 +94,9 @@ POOL = [
     (object(),               TypeError,     TypeError,     TypeError,     TypeError),
 ]
 
-INTEGER_PARAMETERS = {"solve_ohms_law": {"mode": INT32}, "solve_power": {"mode": INT32},
-                      "is_prime": {"n": LONG}, "gcd": {"a": LONG, "b": LONG}, "lcm": {"a": LONG, "b": LONG},
-                      "factorial": {"n": INT32}, "nPr": {"n": INT32, "r": INT32}, "nCr": {"n": INT32, "r": INT32}}
-TEXT_PARAMETERS = {"expr", "equation"}
+# The column of POOL for each kind of parameter the pool is drawn for; a
+# kind not here is no kind these tests know, and fails them.
+POOL_COLUMNS = {"d": REAL, "i": INT32, "l": LONG, "t": TEXT}
 # Values for stat_1var, with the exception each must raise (FITS: returns or ValueError).
 SEQUENCES = [
     ([1, 2.5, fractions.Fraction(1, 2)], FITS), ([], FITS), (array.array("i", [1, 2]), FITS),
@@ -111,10 +110,10 @@ def functions():
     return [getattr(nubo, name) for name in nubo.__all__ if name not in ("LibraryNotFound", "Stats")]
 
 
-def kind_of(function, parameter):
-    if parameter in TEXT_PARAMETERS:
-        return TEXT
-    return INTEGER_PARAMETERS.get(function.__name__, {}).get(parameter, REAL)
+def kinds_of(function):
+    """Each parameter's kind letter, by name, as the table gives them."""
+    entry = next(f for f in nubo.FUNCTIONS if f["name"] == function.__name__)
+    return dict(zip(entry["parameters"], entry["inputs"]))
 
 
 class RandomObjects(unittest.TestCase):
@@ -134,15 +133,16 @@ class RandomObjects(unittest.TestCase):
         seed = int(os.environ.get("NUBO_TEST_SEED", "20261222"))
         generate = random.Random(seed)
         for function in functions():
-            parameters = [p for p in inspect.signature(function).parameters if p not in ("variable", "lenient")]
+            # Each parameter but an equation's variable, which has its own test.
+            kinds = [kind for kind in kinds_of(function).values() if kind != "c"]
             for _ in range(300):
                 args, expected = [], FITS
-                for parameter in parameters:
-                    if parameter == "values":
+                for kind in kinds:
+                    if kind == "a":
                         value, outcome = generate.choice(SEQUENCES)
                     else:
                         entry = generate.choice(POOL)
-                        value, outcome = entry[0], entry[1 + kind_of(function, parameter)]
+                        value, outcome = entry[0], entry[1 + POOL_COLUMNS[kind]]
                     args.append(value)
                     if expected is FITS:
                         expected = outcome
@@ -153,8 +153,6 @@ class RandomObjects(unittest.TestCase):
         for function in functions():
             count = len(inspect.signature(function).parameters)
             for wrong in (0, count + 1, count + 5):
-                if function.__name__ == "solve_poly_eq" and wrong == 0:
-                    continue
                 with self.assertRaises(TypeError, msg="%s with %d arguments" % (function.__name__, wrong)):
                     function(*([1.0] * wrong))
             with self.assertRaises(TypeError):
@@ -170,6 +168,54 @@ class RandomObjects(unittest.TestCase):
             else:
                 with self.assertRaises(raised):
                     nubo.solve_poly_eq("2y = 4", variable)
+
+
+# The C type of each integer kind, whose range the kind must be.
+C_INTEGERS = {"int": ctypes.c_int, "int64_t": ctypes.c_int64}
+
+
+class IntegerRanges(unittest.TestCase):
+    def call(self, function, k, value, **options):
+        """function with `value` as input k and 1 as every other."""
+        args = [1] * len(next(f for f in nubo.FUNCTIONS if f["name"] == function.__name__)["parameters"])
+        args[k] = value
+        return function(*args, **options)
+
+    def assert_refused(self, function, k, value, message):
+        with self.assertRaises(OverflowError, msg="%s(%r)" % (function.__name__, value)) as raised:
+            self.call(function, k, value)
+        self.assertIn(message, str(raised.exception))
+
+    def assert_taken(self, function, k, value):
+        """Taken: the call answers, or fails as the function does, never for the argument's range."""
+        try:
+            self.call(function, k, value)
+        except (ValueError, OverflowError) as error:
+            self.assertNotIn("does not fit", str(error), "%s(%r)" % (function.__name__, value))
+
+    def test_each_integer_parameter_takes_its_kinds_range_and_nothing_beyond(self):
+        import nubo.elementwise as ew
+        for f in nubo.FUNCTIONS:
+            for k, letter in enumerate(f["inputs"]):
+                kind = nubo.KINDS[letter]
+                if kind["integer_bits"] == 0:
+                    continue
+                bits = 8 * ctypes.sizeof(C_INTEGERS[kind["c_type"]])
+                self.assertEqual((kind["integer_bits"], kind["lowest"], kind["highest"]),
+                                 (bits, -2**(bits - 1), 2**(bits - 1) - 1), letter)
+                lowest, highest = kind["lowest"], kind["highest"]
+                scalar, rows = getattr(nubo, f["name"]), getattr(ew, f["name"])
+                name = f["parameters"][k]
+                for value in (lowest, highest):
+                    self.assert_taken(scalar, k, value)
+                    self.call(rows, k, [value, value], errors="coerce")  # a column of them is read
+                for value in (lowest - 1, highest + 1):
+                    self.assert_refused(scalar, k, value, "argument '%s' does not fit in a %d-bit" % (name, bits))
+                    self.assert_refused(rows, k, [0, value], "argument '%s' does not fit in a %d-bit" % (name, bits))
+                if bits < 64:  # a buffer of int64s, beyond the kind at either end
+                    for value in (lowest - 1, highest + 1):
+                        self.assert_refused(rows, k, array.array("q", [0, value]),
+                                            "argument '%s': row 1 does not fit in a %d-bit" % (name, bits))
 
 
 class HostileObjects(unittest.TestCase):

@@ -80,23 +80,20 @@ class Generator:
                 for _ in range(self.random.randint(0, 12))]
 
 
+# How each of the table's domains is drawn here: a domain not here is one
+# this test does not know, and fails it.
+DRAWS = {
+    "real": Generator.real, "index": Generator.real, "positive": Generator.real,
+    "mode": lambda generate: generate.random.randint(-1, 3), "count": Generator.int32, "small_count": Generator.int32,
+    "integer64": Generator.long, "primality": lambda generate: generate.long(for_primes=True),
+    "expression": Generator.text, "equation": Generator.text,
+    "variable": lambda generate: generate.random.choice("xXyY"), "values": Generator.values,
+}
+
+
 def arguments(name, generate):
-    """Python arguments for one call of `name`, in the package's order."""
-    values = []
-    for kind in FUNCTIONS[name]["inputs"]:
-        if kind == "d":
-            values.append(generate.real())
-        elif kind == "i":
-            values.append(generate.random.randint(-1, 3) if name.startswith("solve_") else generate.int32())
-        elif kind == "l":
-            values.append(generate.long(for_primes=name == "is_prime"))
-        elif kind == "t":
-            values.append(generate.text())
-        elif kind == "c":
-            values.append(generate.random.choice("xXyY"))
-        elif kind == "a":
-            values.append(generate.values())
-    return values
+    """Python arguments for one call of `name`, in the package's order, each drawn by its domain."""
+    return [DRAWS[domain](generate) for domain in FUNCTIONS[name]["domains"]]
 
 
 def call_c(function, name, args):
@@ -144,18 +141,22 @@ def is_no_answer(args, expected):
     return any(math.isinf(x) for x in results) and all(math.isfinite(x) for x in inputs)
 
 
+# Whether the library's result is the failure of each kind the table names;
+# a failure kind not here fails the test.
+LOOKS_FAILED = {
+    "none": lambda expected: False,
+    "flag": lambda expected: expected is None,
+    "roots": lambda expected: expected == (),
+    "nan": lambda expected: isinstance(expected, float) and math.isnan(expected),
+    "minus_one": lambda expected: expected == -1.0,
+    "zero": lambda expected: expected == 0,
+    "overflow": lambda expected: expected == 0,
+    "wide": lambda expected: False,
+}
+
+
 def looks_failed(function, expected):
-    """Whether the library's result is the failure the table names for it."""
-    failure = function["failure"]
-    if failure in ("flag",):
-        return expected is None
-    if failure == "roots":
-        return expected == ()
-    if failure == "nan":
-        return isinstance(expected, float) and math.isnan(expected)
-    if failure == "minus_one":
-        return expected == -1.0
-    return failure in ("zero", "overflow") and expected == 0
+    return LOOKS_FAILED[function["failure"]](expected)
 
 
 @unittest.skipUnless(os.environ.get("NUBO_LIBRARY"), "NUBO_LIBRARY names no built libnubo.so.1")
@@ -187,7 +188,7 @@ class SameBitsAsTheLibrary(unittest.TestCase):
                     self.assertTrue(looks_failed(FUNCTIONS[name], expected) or is_no_answer(args, expected),
                                     "seed %s: %s%r raised, the library %r" % (seed, name, tuple(args), expected))
                     continue
-                if name == "stat_1var":
+                if FUNCTIONS[name]["result"] == "summary":
                     got = tuple(got)
                 if FUNCTIONS[name]["failure"] == "wide" and got == 2**63:
                     got = -2**63  # the true gcd, which the C long shows as -2^63

@@ -2,6 +2,7 @@
 
 import array
 import ctypes
+import inspect
 import math
 import os
 import random
@@ -32,8 +33,8 @@ def scalar_row(function, args):
         value = getattr(nubo, function["name"])(*args)
     except (ValueError, OverflowError):
         return None
-    if function["name"] == "gcd" and value == 2**63:
-        return None  # no int64 holds it
+    if isinstance(value, int) and not -2**63 <= value < 2**63:
+        return None  # an answer no int64 holds fails its row
     if function["result"] == "roots":
         return tuple(value) + (math.nan,) * (2 - len(value))
     if isinstance(value, tuple):
@@ -45,6 +46,35 @@ def same(a, b):
     if isinstance(a, float) or isinstance(b, float):
         return bits(float(a)) == bits(float(b))
     return a == b
+
+
+# Calls that fit neither form of their function.
+BAD_CALLS = [
+    ("gcd", (1,), {}), ("gcd", (), {}), ("gcd", (1, 2, 3), {}), ("factorial", (1, 2), {}), ("factorial", (), {}),
+    ("vec3_dot", (1, 2, 3), {}), ("solve_poly_eq", ("x", "x", 1), {}), ("solve_poly_eq", (), {"variable": "y"}),
+    ("gcd", (1,), {"no_such_parameter": 2}), ("gcd", (1,), {"a": 2}), ("gcd", (1, 2, 3), {"a": 1}),
+    ("gcd", (), {"b": 1}), ("gcd", (1, 2, 3), {"no_such_parameter": 1}), ("gcd", (1, 2), {"lenient": True}),
+]
+# Calls that fit no elementwise form, with its options.
+BAD_ELEMENTWISE_CALLS = [
+    ("gcd", (1, 2, 3), {"threads": 2}), ("gcd", (1, 2, 3), {"threads": 2, "errors": "coerce"}),
+    ("solve_poly_eq", ("x", "x", 1), {"lenient": True}), ("factorial", (1, 2), {"out": None}),
+]
+
+
+def python_message(function, args, kwargs):
+    """What CPython says of the call to a function defined in Python with this function's signature."""
+    namespace = {}
+    exec("def %s%s: pass" % (function.__name__, inspect.signature(function)), namespace)
+    return raised_message(namespace[function.__name__], args, kwargs)
+
+
+def raised_message(function, args, kwargs):
+    try:
+        function(*args, **kwargs)
+    except TypeError as error:
+        return str(error)
+    raise AssertionError("%s%r %r raised no TypeError" % (function.__name__, args, kwargs))
 
 
 TEXTS = {"t": ["2*(3+4)", "(2", "1/3", "2^0.5", "x^2 - 5x + 6 = 0", "2x = 4", "x^12 = 0", "x^2 + 1 = 0", "5 = 5"]}
@@ -99,6 +129,11 @@ class RowsAreTheScalarCalls(unittest.TestCase):
             ew.log_base(10, [1.0, 2.0, 0.0, -1.0], threads=3)
         with self.assertRaisesRegex(OverflowError, r"row 1"):
             ew.lcm([2, 2**62], 3)
+        # An answer the scalar call gives as an int beyond int64 fails its row, as its docstring says.
+        with self.assertRaisesRegex(OverflowError, r"^gcd\(\): row 1: the greatest common divisor is 2\^63, and no int64"):
+            ew.gcd([6, -2**63], [4, 0])
+        self.assertEqual(nubo.gcd(-2**63, 0), 2**63)
+        self.assertIn("A row also fails where the greatest common divisor is 2^63", ew.gcd.__doc__)
         # Whichever thread finishes first, the row named is the first.
         for rows, threads in ((2, 2), (100000, 4)):
             with self.assertRaisesRegex(ValueError, r"log_base\(\): row 0: "):
@@ -111,6 +146,18 @@ class RowsAreTheScalarCalls(unittest.TestCase):
         values, mask = ew.log_base(10, [1.0, 0.0], errors="coerce")
         self.assertEqual(list(mask), [0, 1])
         self.assertTrue(math.isnan(values[1]))
+
+    def test_the_lowest_failing_row_is_named_when_every_thread_finds_one(self):
+        # Slow rows (about 50 us each), and one in 15 failing: each thread
+        # takes a chunk before any failure is found, and meets a failure in
+        # it; the threads started later hold later chunks. The row named is
+        # the lowest of all, whichever thread found which.
+        slow, failing = "+".join(["1"] * 3000), "(2"
+        texts = [failing if i % 15 == 14 else slow for i in range(2048)]
+        for threads in (2, 4, 8):
+            for _ in range(10):
+                with self.assertRaisesRegex(ValueError, r"^eval_expr\(\): row 14: "):
+                    ew.eval_expr(texts, threads=threads)
 
     def test_results_that_are_no_answers_raise_or_are_masked(self):
         with self.assertRaisesRegex(OverflowError, r"row 1: the result overflows"):
@@ -126,14 +173,24 @@ class RowsAreTheScalarCalls(unittest.TestCase):
     def test_arguments_bind_as_the_signature_shows(self):
         self.assertEqual(list(ew.gcd(b=[18, 7], a=12)), [6, 1])
         self.assertEqual(list(ew.solve_poly_eq(["2y = 4"], variable="y")[0]), [2.0])
-        for call, message in ((lambda: ew.gcd(1, 2, 3), "takes 2 positional arguments but 3 were given"),
-                              (lambda: ew.gcd(1), "missing required argument: 'b'"),
-                              (lambda: ew.gcd(1, a=2), "multiple values for argument 'a'"),
-                              (lambda: ew.gcd(1, 2, lenient=True), "unexpected keyword argument 'lenient'")):
-            with self.assertRaisesRegex(TypeError, message):
-                call()
+        self.assertEqual(list(ew.gcd(b=numpy.array([18, 7]), a=12)) if numpy is not None else [6, 1], [6, 1])
         with self.assertRaises(ValueError):
             ew.gcd(1, 2, threads=0)
+
+    def test_wrong_calls_say_what_python_says_in_both_forms(self):
+        # Each call fits neither form; both say what CPython says of a
+        # function defined with the form's signature.
+        for name, args, kwargs in BAD_CALLS + BAD_ELEMENTWISE_CALLS:
+            with self.subTest(name=name, args=args, kwargs=kwargs):
+                message = python_message(getattr(ew, name), args, kwargs)
+                self.assertEqual(raised_message(getattr(ew, name), args, kwargs), message)
+                if (name, args, kwargs) in BAD_CALLS:
+                    self.assertEqual(raised_message(getattr(nubo, name), args, kwargs), message)
+                    self.assertEqual(python_message(getattr(nubo, name), args, kwargs), message)
+        # An array among the arguments goes through NumPy first, and binds the same.
+        if numpy is not None:
+            self.assertEqual(raised_message(ew.gcd, (numpy.arange(3),), {}), python_message(ew.gcd, (1,), {}))
+            self.assertEqual(raised_message(ew.gcd, (), {"b": numpy.arange(3)}), python_message(ew.gcd, (), {"b": 1}))
 
     def test_missing_and_unreadable_values_fail_their_rows(self):
         values, failed = ew.eval_expr(["1+1", None, math.nan, "(2", b"2*3"], errors="coerce")
@@ -298,7 +355,7 @@ class RowsAreTheScalarCalls(unittest.TestCase):
         stub = os.path.join(os.path.dirname(ew.__file__), "elementwise.pyi")
         with open(stub, encoding="utf-8") as f:
             text = f.read()
-        self.assertEqual(len(ew.__all__), len(nubo.FUNCTIONS) - 1)  # all but stat_1var
+        self.assertEqual(ew.__all__, [f["name"] for f in nubo.FUNCTIONS if "a" not in f["inputs"]])  # not of a column
         for name in ew.__all__:
             self.assertEqual(text.count("def %s(" % name), 4, name)  # raise or coerce, new columns or out=
             self.assertIn("Row by row", getattr(ew, name).__doc__)

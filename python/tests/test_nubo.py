@@ -137,32 +137,51 @@ class Solvers(unittest.TestCase):
         with self.assertRaises(ValueError):
             nubo.solve_cramers_2x2(1, 2, 3, 2, 4, 5)
 
-    def test_a_sentinel_under_its_documented_condition_raises(self):
-        # Arguments that meet a sentinel's documented condition, each clause
-        # of it. (Every sentinel function of the table is also swept by the
-        # C++ tests of the failure rules, through the library's own guards.)
+    def test_every_documented_failure_raises_as_its_docstring_says(self):
+        # Arguments that meet each function's documented condition, each
+        # clause of it for a sentinel, with what they raise. (Every sentinel
+        # function of the table is also swept by the C++ tests of the failure
+        # rules, through the library's own guards.)
         failing = {
-            "solve_fractional_linear": [(0, 4, 1, 5), (1, 0, 0, 1)], "solve_radical_equation": [(1e-13, 1, 2)],
-            "solve_critical_angle": [(1, 1.5), (0, math.nan)], "solve_parallel_resistors": [(1, -1)],
-            "solve_power": [(5, 12, 2, 4), (3, 1, 1, 1), (-1, 1, 1, 1), (2, 12, 2, 0)], "factorial": [(-1,)],
-            "nCr": [(-1, 0)], "nPr": [(3, -1)], "log_base": [(1, 5), (10, 0), (-2, 8)],
+            "eval_expr": (ValueError, [("(2",), ("1/0",)]), "solve_poly_eq": (ValueError, [("banana",), ("x^3 = 1",)]),
+            "solve_cramers_2x2": (ValueError, [(1, 2, 3, 2, 4, 5)]), "solve_ohms_law": (ValueError, [(3, 1, 1, 1)]),
+            "solve_fractional_linear": (ValueError, [(0, 4, 1, 5), (1, 0, 0, 1)]),
+            "solve_radical_equation": (ValueError, [(1e-13, 1, 2)]), "solve_parallel_resistors": (ValueError, [(1, -1)]),
+            "solve_power": (ValueError, [(5, 12, 2, 4), (3, 1, 1, 1), (-1, 1, 1, 1), (2, 12, 2, 0)]),
+            "solve_critical_angle": (ValueError, [(1, 1.5), (0, math.nan)]), "lcm": (OverflowError, [(2**62, 3)]),
+            "factorial": (ValueError, [(-1,)]), "nCr": (ValueError, [(-1, 0)]), "nPr": (ValueError, [(3, -1)]),
+            "log_base": (ValueError, [(1, 5), (10, 0), (-2, 8)]), "stat_1var": (ValueError, [([],)]),
+            "complex_div": (ValueError, [(1, 1, 0, 0)]),
         }
-        sentinels = {f["name"] for f in nubo.FUNCTIONS if f["failure"] in ("nan", "minus_one", "zero")}
-        self.assertLessEqual(set(failing), sentinels)
-        for name, calls in failing.items():
+        # Every function the table says can fail, and no other: a new one needs its row here.
+        can_fail = {f["name"] for f in nubo.FUNCTIONS if nubo.FAILURES[f["failure"]]["verdict"] in ("failed", "out_of_range")}
+        self.assertEqual(set(failing), can_fail)
+        for name, (raised, calls) in failing.items():
+            self.assertIn("Raises %s " % raised.__name__, getattr(nubo, name).__doc__, name)
             for args in calls:
-                with self.assertRaises(ValueError, msg="%s%r" % (name, args)):
+                with self.assertRaises(raised, msg="%s%r" % (name, args)) as caught:
                     getattr(nubo, name)(*args)
+                self.assertIs(type(caught.exception), raised, "%s%r" % (name, args))
 
-    def test_the_same_values_as_true_results_are_answers(self):
-        self.assertEqual(nubo.log_base(2, 0.5), -1.0)
-        self.assertEqual(nubo.solve_parallel_resistors(0, 5), 0.0)
-        self.assertEqual(nubo.solve_power(0, 0, 5, 1), 0.0)
-        self.assertEqual(nubo.nCr(3, 4), 0.0)  # as math.comb(3, 4)
-        self.assertEqual(nubo.nPr(3, 4), 0.0)
-        # NaN arguments give NaN, as math's functions do.
-        self.assertTrue(math.isnan(nubo.solve_fractional_linear(math.nan, 4, 1, 5)))
-        self.assertTrue(math.isnan(nubo.log_base(math.nan, 8)))
+    def test_a_sentinel_that_can_be_a_true_result_is_returned_as_its_docstring_says(self):
+        # For each function whose sentinel can also be a true result, a call
+        # whose true result it is; the docstrings of the others never say so.
+        true_sentinels = {
+            "solve_fractional_linear": ((math.nan, 4, 1, 5), math.nan), "solve_radical_equation": ((math.nan, 1, 2), math.nan),
+            "solve_parallel_resistors": ((0, 5), 0.0), "solve_power": ((0, 0, 5, 1), 0.0), "lcm": ((0, 5), 0),
+            "nPr": ((3, 4), 0.0), "nCr": ((3, 4), 0.0), "log_base": ((2, 0.5), -1.0),
+        }
+        self.assertEqual(set(true_sentinels), {f["name"] for f in nubo.FUNCTIONS if f["sentinel"] == "can_be_true"})
+        for f in nubo.FUNCTIONS:
+            said = "A true result can be %s as well" % nubo.FAILURES[f["failure"]]["returns"]
+            if f["name"] not in true_sentinels:
+                self.assertNotIn("A true result can be", getattr(nubo, f["name"]).__doc__, f["name"])
+                continue
+            self.assertIn(said, getattr(nubo, f["name"]).__doc__, f["name"])
+            args, expected = true_sentinels[f["name"]]
+            got = getattr(nubo, f["name"])(*args)
+            self.assertEqual((type(got), bits(got) if isinstance(got, float) else got),
+                             (type(expected), bits(expected) if isinstance(expected, float) else expected), f["name"])
 
     def test_reals_are_read_as_math_reads_them(self):
         class Halved(int):

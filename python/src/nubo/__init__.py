@@ -5,11 +5,12 @@ returns plain floats, ints, bools or tuples of them. The values are those of
 the C library to the last bit: the library is compiled into the extension
 module nubo._nubo from the same sources and with the same flags as
 libnubo.so.1. A documented failure is never returned as a value: it raises
-ValueError naming the call and the reason (OverflowError for an answer
-beyond 64 bits), whether the C function reports it by a flag or by a
-sentinel (-1.0, 0.0 or NaN). Where a sentinel is also a true result, as
+ValueError naming the call and the reason (OverflowError for an answer that
+exists but does not fit the C result), whether the C function reports it by
+a flag or by a sentinel value. Where a sentinel is also a true result, as
 log_base(2, 0.5) is -1.0, the library's own guard on the arguments decides,
-and the true result is returned.
+and the true result is returned. Each function's docstring says how it
+fails.
 
 Texts may be str (encoded as UTF-8) or bytes. stat_1var reads a buffer of C
 doubles (array.array('d'), a NumPy float64 array, a memoryview) in place.
@@ -27,5 +28,7 @@ except ImportError as error:
     raise LibraryNotFound("cannot load nubo's compiled extension module: %s" % error) from error
 
 # FUNCTIONS describes each function as the shared table does: its
-# parameters, result, failure rule and the version that brought it.
+# parameters, result, failure rule, cost and the version that brought it;
+# KINDS each kind of parameter (by its letter in "inputs") and FAILURES each
+# way of failing (by "failure"), with the exception it raises.
 __all__ = ["LibraryNotFound", "Stats"] + [function["name"] for function in FUNCTIONS]

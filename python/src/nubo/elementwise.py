@@ -11,28 +11,30 @@ free (the results are the same for any number), and each row gives the bits
 of the scalar function.
 
 Results come back as what came in: ndarrays in the broadcast shape for NumPy
-arrays (bool for is_prime and for masks), a Series with the input's index and
-name for a Series (a tuple of them for several outputs), masked arrays for a
-masked input (its masked rows hidden, and never raising), and array.array for
-anything else ('d' for reals, 'q' for integers, 'b' for is_prime). A function
+arrays (bool for a yes-or-no result and for masks), a Series with the input's
+index and name for a Series (a tuple of them for several outputs), masked
+arrays for a masked input (its masked rows hidden, and never raising), and
+array.array for anything else ('d' for reals, 'q' for integers, 'b' for yes
+or no). A function
 with several outputs gives a tuple, one per output (solve_poly_eq: root1 and
 root2, NaN where a row has fewer roots). out= writes into buffers of the
 caller's instead, one or a tuple of them, and returns them.
 
 errors='raise' (the default) raises at the first failing row, naming it.
-errors='coerce' gives NaN in that row's reals and -2**63 in its integers, and
-returns (results, mask), the mask true for each failed row, as
+errors='coerce' gives NaN in that row's reals and the lowest int64 in its
+integers, and returns (results, mask), the mask true for each failed row, as
 pandas.to_numeric does. A row fails where the scalar function raises, and
-also where the answer does not fit the column: gcd of 2**63, which the
-scalar gcd returns as an int, fails its row, since no int64 holds it.
+also where the answer does not fit the column: an int that the scalar
+function returns beyond int64 fails its row (each function's docstring says
+where).
 
-stat_1var, which already summarises a column, has no elementwise form.
+A function that already takes a column of values has no elementwise form.
 """
 
 import inspect
 
 from . import _nubo
-from ._nubo import FUNCTIONS
+from ._nubo import FAILURES, FUNCTIONS
 
 __all__ = []
 
@@ -103,109 +105,165 @@ def _flat(numpy, value, shape):
     return numpy.broadcast_to(value, shape).reshape(-1)
 
 
-def _row_reason(function, inputs, row):
+def _row_reason(function, positional, keywords, row):
     """The scalar call's failure for one row of flat inputs, as the columns give it."""
     import nubo
-    arguments = [value[row] if getattr(value, "ndim", 0) > 0 and len(value) > 1 else
-                 (value[0] if getattr(value, "ndim", 0) > 0 else value) for value in inputs]
+
+    def at_row(value):
+        if getattr(value, "ndim", 0) == 0:
+            return value
+        return value[row] if len(value) > 1 else value[0]
     try:
-        getattr(nubo, function["name"])(*arguments)
+        getattr(nubo, function["name"])(*map(at_row, positional), **{n: at_row(v) for n, v in keywords.items()})
     except (ValueError, OverflowError) as error:
         reason = str(error).split("): ", 1)[-1]
         return type(error)("%s(): row %d: %s" % (function["name"], row, reason))
     return ValueError("%s(): row %d: no answer" % (function["name"], row))
 
 
-def _shaped_call(call, index, function, args, kwargs):
-    """The call over arrays and Series of any shape: broadcast as NumPy does, flattened for the rows, the
-    results given back in the inputs' shape (and a Series' index and name), masked where an input is."""
-    import numpy
-    names = function["parameters"]
-    kinds = function["inputs"]
-    inputs = list(args) + [kwargs.pop(name) for name in names[len(args):] if name in kwargs]
-    series = None
-    masks, missing, nullable = [], [], False
-    arrays = {}
-    shapes = []
-    for k, value in enumerate(inputs):
-        if k >= len(kinds) or not _is_shaped(value):
-            continue
-        if series is None and hasattr(value, "index") and hasattr(value, "to_numpy"):
-            series = value
+def _bound_inputs(function, args, kwargs):
+    """The call's inputs, positional and by keyword, taken out of kwargs, which keeps its options; the
+    keywords stay keywords, so that the module binds the call as the caller made it."""
+    keywords = {name: kwargs.pop(name) for name in function["parameters"] if name in kwargs}
+    return list(args), keywords
+
+
+def _each_input(function, positional, keywords):
+    """(parameter's kind, where the value is, value) for each input with a shape of its own."""
+    kinds, names = function["inputs"], function["parameters"]
+    places = [(positional, k, kinds[k]) for k in range(min(len(positional), len(kinds)))]
+    places += [(keywords, name, kinds[names.index(name)]) for name in keywords]
+    return [(kind, (where, key), where[key]) for where, key, kind in places if _is_shaped(where[key])]
+
+
+class _Shaped:
+    """What the shaped inputs of a call bring: the first Series, masks, missing rows, and the shape."""
+
+    def __init__(self):
+        self.series, self.masks, self.missing, self.nullable, self.shapes = None, [], [], False, []
+
+    def take(self, numpy, kind, value):
+        """The value as the module reads it: an ndarray for numbers, as it is for texts."""
+        if self.series is None and hasattr(value, "index") and hasattr(value, "to_numpy"):
+            self.series = value
         if _is_nullable(value):
             # pandas' nullable columns: their values, and their NA as missing rows.
-            missing.append(value.isna().to_numpy())
-            nullable = True
-            value = _nullable_values(numpy, value, kinds[k])
-        if kinds[k] in "tc":  # texts are read as they are; they give their length
-            shapes.append(numpy.shape(value))
-            inputs[k] = value
-            continue
+            self.missing.append(value.isna().to_numpy())
+            self.nullable = True
+            value = _nullable_values(numpy, value, kind)
+        if kind in "tc":  # texts are read as they are; they give their length
+            self.shapes.append(numpy.shape(value))
+            return value, False
         if numpy.ma.isMaskedArray(value):
-            masks.append(numpy.ma.getmaskarray(value))
+            self.masks.append(numpy.ma.getmaskarray(value))
             value = numpy.ma.getdata(value)
         value = numpy.asarray(value.to_numpy() if hasattr(value, "to_numpy") else value)
         if value.dtype.kind == "f" and value.dtype.char not in _IN_PLACE:
             value = value.astype(numpy.float64)
-        arrays[k] = value
-    shapes += [a.shape for a in arrays.values()] + [m.shape for m in masks] + [m.shape for m in missing]
-    shape = shapes[0] if all(s == shapes[0] for s in shapes) else numpy.broadcast_shapes(*shapes)
-    for k, value in arrays.items():
-        inputs[k] = _flat(numpy, value, shape)
+        return value, True
+
+    def shape(self, numpy, arrays):
+        shapes = self.shapes + [a.shape for a in arrays] + [m.shape for m in self.masks + self.missing]
+        return shapes[0] if all(s == shapes[0] for s in shapes) else numpy.broadcast_shapes(*shapes)
+
+    def masked(self, numpy, shape):
+        """The rows a masked input hides, or None."""
+        if not self.masks:
+            return None
+        masked = numpy.zeros(shape, dtype=bool)
+        for m in self.masks:
+            masked |= m
+        return masked
+
+    def rows_not_computed(self, numpy, shape, masked):
+        """A nullable column's NA and a masked array's masked rows, one byte a row, or None."""
+        if not self.missing and masked is None:
+            return None
+        rows = numpy.zeros(shape, dtype=bool) if masked is None else masked.copy()
+        for m in self.missing:
+            rows |= m
+        return rows.reshape(-1).view(numpy.int8)
+
+
+def _flat_out(numpy, function, out, shape):
+    """out= as the module takes it: each buffer of more dimensions as its C-ordered rows."""
+    def flat(o):
+        if not _is_shaped(o) or numpy.ndim(o) == 1:
+            return o
+        if not numpy.asarray(o).flags.c_contiguous:
+            raise ValueError("%s(): out must be C-contiguous to take %r rows" % (function["name"], shape))
+        return numpy.asarray(o).reshape(-1)
+    return tuple(flat(o) for o in out) if isinstance(out, tuple) else flat(out)
+
+
+def _labelled(numpy, results, failed, shaped, shape, masked, into_out):
+    """The results as the inputs were: masked where an input is; unless they went into out=, a Series with
+    the first Series' index and name, and the failed rows alike."""
+    if masked is not None:
+        return _each(results, lambda r: numpy.ma.array(r, mask=masked | failed)), failed
+    series = shaped.series
+    if series is None or len(shape) != 1 or into_out:
+        return results, failed
+    import pandas
+    if shaped.nullable:
+        label = lambda r: pandas.Series(_nullable_result(pandas, r, failed), index=series.index, name=series.name)
+    else:
+        label = lambda r: pandas.Series(r, index=series.index, name=series.name)
+    results = _each(results, label)
+    return results, None if failed is None else pandas.Series(failed, index=series.index, name=series.name)
+
+
+def _shaped_call(call, index, function, args, kwargs):
+    """The call over arrays and Series of any shape: broadcast as NumPy does, flattened for the rows, the
+    results given back in the inputs' shape (and a Series' index and name), masked where an input is."""
+    import numpy
+    positional, keywords = _bound_inputs(function, args, kwargs)
+    shaped, arrays = _Shaped(), []
+    for kind, (where, key), value in _each_input(function, positional, keywords):
+        where[key], is_array = shaped.take(numpy, kind, value)
+        if is_array:
+            arrays.append((where, key))
+    shape = shaped.shape(numpy, [where[key] for where, key in arrays])
+    for where, key in arrays:
+        where[key] = _flat(numpy, where[key], shape)
     out = kwargs.get("out")
     if out is not None:
-        given = out if isinstance(out, tuple) else (out,)
-        flat_outs = []
-        for o in given:
-            if _is_shaped(o) and numpy.ndim(o) != 1:
-                if not numpy.asarray(o).flags.c_contiguous:
-                    raise ValueError("%s(): out must be C-contiguous to take %r rows" % (function["name"], shape))
-                o = numpy.asarray(o).reshape(-1)
-            flat_outs.append(o)
-        kwargs["out"] = tuple(flat_outs) if isinstance(out, tuple) else flat_outs[0]
-    masked = None
-    if masks:
-        masked = numpy.zeros(shape, dtype=bool)
-        for m in masks:
-            masked |= m
-    if missing or masked is not None:
-        # A nullable column's NA, and a masked array's masked rows: these rows are not computed.
-        rows = numpy.zeros(shape, dtype=bool) if masked is None else masked.copy()
-        for m in missing:
-            rows |= m
-        kwargs["_missing"] = rows.reshape(-1).view(numpy.int8)
+        kwargs["out"] = _flat_out(numpy, function, out, shape)
+    masked = shaped.masked(numpy, shape)
+    missing = shaped.rows_not_computed(numpy, shape, masked)
+    if missing is not None:
+        kwargs["_missing"] = missing
     coerce = kwargs.get("errors", "raise") == "coerce"
     if masked is not None:
         kwargs["errors"] = "coerce"  # masked rows may fail: their results are hidden, never raised
-    results = call(index, *inputs[:len(args)], **dict(zip(names[len(args):], inputs[len(args):])), **kwargs)
+    results = call(index, *positional, **keywords, **kwargs)
     failed = None
     if coerce or masked is not None:
         results, failed = results
         failed = numpy.frombuffer(failed, dtype=bool).reshape(shape)
-        if masked is not None and not coerce:
-            unmasked_failures = numpy.flatnonzero(failed & ~masked)
-            if unmasked_failures.size:
-                raise _row_reason(function, inputs, int(unmasked_failures[0]))
+        unmasked_failures = numpy.flatnonzero(failed & ~masked) if masked is not None and not coerce else []
+        if len(unmasked_failures):
+            raise _row_reason(function, positional, keywords, int(unmasked_failures[0]))
     if out is not None:
         results = out
     else:
-        results = _as_ndarrays(results, function["result"] == "boolean", False)
-        results = _each(results, lambda r: r.reshape(shape))
-    if masked is not None:
-        results = _each(results, lambda r: numpy.ma.array(r, mask=masked | failed))
-    elif series is not None and len(shape) == 1 and out is None:
-        import pandas
-        name = series.name
-        if nullable:
-            label = lambda r: pandas.Series(_nullable_result(pandas, r, failed), index=series.index, name=name)
-        else:
-            label = lambda r: pandas.Series(r, index=series.index, name=name)
-        results = _each(results, label)
-        if failed is not None:
-            failed = pandas.Series(failed, index=series.index, name=name)
+        results = _each(_as_ndarrays(results, function["result"] == "boolean", False), lambda r: r.reshape(shape))
+    results, failed = _labelled(numpy, results, failed, shaped, shape, masked, out is not None)
     if coerce and masked is not None:
         failed = failed & ~masked  # a masked row is hidden, not failed
     return (results, failed) if coerce else results
+
+
+def _docstring(function):
+    failure = FAILURES[function["failure"]]
+    doc = ("%s Row by row: each argument a scalar or a column.\n\nReturns %s. Raises where the scalar nubo.%s "
+           "would, at the first failing row, unless errors='coerce'." % (function["doc"], _result_text(function),
+                                                                         function["name"]))
+    if failure["raises"] is None and failure["row_raises"] is not None:
+        # The scalar call answers with an int the column cannot hold.
+        doc += (" A row also fails where %s: nubo.%s returns that answer as an int, and no int64 holds it (%s)."
+                % (function["reason"], function["name"], failure["row_raises"].__name__))
+    return doc
 
 
 def _make(index, function):
@@ -243,11 +301,7 @@ def _make(index, function):
     elementwise.__name__ = elementwise.__qualname__ = function["name"]
     elementwise.__module__ = __name__
     elementwise.__signature__ = signature
-    fits = (" A row whose answer is 2**63, which no int64 holds, fails too, where nubo.%s returns it."
-            % function["name"] if function["failure"] == "wide" else "")
-    elementwise.__doc__ = ("%s Row by row: each argument a scalar or a column.\n\nReturns %s. Raises where the "
-                           "scalar nubo.%s would, at the first failing row, unless errors='coerce'.%s"
-                           % (function["doc"], _result_text(function), function["name"], fits))
+    elementwise.__doc__ = _docstring(function)
     return elementwise
 
 
