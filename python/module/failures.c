@@ -5,8 +5,9 @@
 #include <string.h>
 
 /* For each verdict: its name in nubo_failures.def, what a scalar call
- * raises and what a row raises (NULL: an answer). A scalar call gives 2^63
- * as the int it is; no int64 of a column holds it. */
+ * raises and what a row raises (NULL: an answer). A scalar call gives an
+ * answer beyond the C result's int64_t as the int it is; no int64 of a
+ * column holds it. */
 typedef struct {
   nubo_verdict_kind kind;
   const char *name;

@@ -290,13 +290,16 @@ static int bind_call(const nubo_function *f, PyObject *const *args, Py_ssize_t n
   return *lenient >= 0;
 }
 
-/* What the judged call gives: its exception, 2^63 as an int, or the result
- * (with the warning of lost digits where a summary has lost them). */
+/* What the judged call gives: its exception, the answer its int64_t result
+ * could not hold, as an int, or the result (with the warning of lost digits
+ * where a summary has lost them). */
 static PyObject *give_result(PyObject *module, const nubo_function *f, PyObject *const *slots,
                              const taken_arguments *taken, const nubo_results *r,
                              const nubo_verdict *verdict) {
   if (call_exception(verdict->kind) != NULL) return raise_verdict(f, slots, verdict, &taken->text);
-  if (verdict->kind == NUBO_ANSWER_IS_2_63) return PyLong_FromUnsignedLongLong(1ULL << 63);
+  /* The answer is the C result's magnitude, which its int64_t shows as negative. */
+  if (verdict->kind == NUBO_ANSWER_IS_2_63)
+    return PyLong_FromUnsignedLongLong(0ULL - (unsigned long long)r->integer);
   const int digits_lost =
       f->result == NUBO_RESULT_SUMMARY &&
       nubo_stat_digits_lost(taken->in.values, taken->in.count, r->outputs[3], r->outputs[4], r->outputs[1]);
