@@ -6,7 +6,7 @@
 
 namespace nubo_calc {
 
-const char not_a_real[] = " is not an expression with a finite value";
+const char not_a_real[] = " is not a number, nor an expression that has a finite value";
 
 namespace {
 

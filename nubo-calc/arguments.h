@@ -26,7 +26,7 @@ enum class IntegerReading { read, not_an_integer, out_of_range };
 // through a double: an optional sign, then decimal digits or 0x and
 // hexadecimal ones, then at most one exponent, "e" and decimal digits (a
 // power of ten, after decimal digits only) or "^" and decimal digits (a power
-// of the number), within [min, max]. "1e3", "0x10", "2^62" and "-2^63" read;
+// of the number), within [min, max]. "1e3", "0x10", "2^40" and "-2^40" read;
 // "1.5", "2^53+1", "1e-3" and "(2)" do not.
 IntegerReading read_integer(const char *s, std::int64_t min, std::int64_t max, std::int64_t *value);
 

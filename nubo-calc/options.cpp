@@ -162,7 +162,7 @@ int take_option(int c, const char *value, Action *action) {
       settings.delimiter = value;
       return 0;
     case field: {
-      const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+      const std::int64_t most = std::numeric_limits<decltype(settings.field)>::max();
       if (read_integer(value, 1, most, &settings.field) != IntegerReading::read)
         return usage_error("invalid field %s", quoted(value).c_str());
       settings.field_given = true;

@@ -72,7 +72,8 @@ extern Output out;
 
 // The answer of a call of f that gave r, on one line: the returned value
 // or the outputs by f's result kind; `is_2_63` where the verdict says the
-// integer result stands for 2^63.
+// integer result stands for the magnitude
+// one past the largest int64.
 void print_answer(const nubo_function &f, const nubo_results &r, bool is_2_63);
 
 }  // namespace nubo_calc

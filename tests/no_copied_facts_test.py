@@ -5,8 +5,8 @@ A surface that writes INT_MAX, 2**63 or 2147483647 has made a copy of a
 kind's range or of the longest text, and one that says what a kind of
 failure returns, or why a function fails, in its own words has made a copy
 of the table's prose: the copy stays behind when the table changes. Every
-file of the surfaces' folders is either scanned here or set aside below with
-its reason, so that a new file is decided on, never skipped.
+file of the surfaces' folders is scanned unless it is set aside below with
+its reason, so that a new file is scanned from the day it is added.
     python3 no_copied_facts_test.py SOURCE_DIR TABLE_JSON
 """
 
@@ -19,45 +19,6 @@ SOURCE = ""
 TABLE_JSON = ""
 
 SURFACES = ("cpp", "js", "man", "nubo-calc", "python")
-
-SCANNED = [
-    "cpp/CMakeLists.txt",
-    "cpp/generate.py",
-    "cpp/runtime.hpp",
-    "js/CMakeLists.txt",
-    "js/bridge.c",
-    "js/generate.py",
-    "js/golden.mjs",
-    "js/page/index.html",
-    "js/page/page.mjs",
-    "js/runtime.mjs",
-    "man/CMakeLists.txt",
-    "man/generate.py",
-    "nubo-calc/CMakeLists.txt",
-    "nubo-calc/nubo-calc.1.in",
-    "nubo-calc/nubo-calc.cpp",
-    "nubo-calc/number_format.h",
-    "python/CMakeLists.txt",
-    "python/_build/nubo_build.py",
-    "python/module/binding.c",
-    "python/module/binding.h",
-    "python/module/columns.c",
-    "python/module/columns.h",
-    "python/module/columns_inputs.c",
-    "python/module/columns_outputs.c",
-    "python/module/columns_rows.c",
-    "python/module/converters.c",
-    "python/module/converters.h",
-    "python/module/failures.c",
-    "python/module/failures.h",
-    "python/module/module.c",
-    "python/module/module.h",
-    "python/module/scalar_calls.c",
-    "python/module/scalar_calls.h",
-    "python/src/nubo/__init__.py",
-    "python/src/nubo/elementwise.py",
-    "python/stub_writer.py",
-]
 
 # Files and folders that are no surface's source: tests and their tools, which
 # call the edges on purpose; examples and benchmarks; documents and data.
@@ -105,6 +66,23 @@ def table_prose():
     return phrases
 
 
+def is_set_aside(path):
+    return any(path == s or (s.endswith("/") and path.startswith(s)) for s in SET_ASIDE)
+
+
+def scanned():
+    """Every file of the surfaces' folders that is not set aside."""
+    paths = []
+    for surface in SURFACES:
+        for folder, subfolders, files in os.walk(os.path.join(SOURCE, surface)):
+            subfolders[:] = sorted(s for s in subfolders if s not in ("__pycache__", "node_modules"))
+            for name in sorted(files):
+                path = os.path.relpath(os.path.join(folder, name), SOURCE).replace(os.sep, "/")
+                if not is_set_aside(path):
+                    paths.append(path)
+    return paths
+
+
 def read(path):
     with open(os.path.join(SOURCE, path), encoding="utf-8") as f:
         return f.read()
@@ -113,22 +91,12 @@ def read(path):
 class NoCopiedFactsTest(unittest.TestCase):
     maxDiff = None
 
-    def test_every_file_of_the_surfaces_is_scanned_or_set_aside(self):
-        undecided = []
-        for surface in SURFACES:
-            for folder, subfolders, files in os.walk(os.path.join(SOURCE, surface)):
-                subfolders[:] = [s for s in subfolders if s not in ("__pycache__", "node_modules")]
-                for name in files:
-                    path = os.path.relpath(os.path.join(folder, name), SOURCE).replace(os.sep, "/")
-                    if path not in SCANNED and not any(path == s or (s.endswith("/") and path.startswith(s))
-                                                       for s in SET_ASIDE):
-                        undecided.append(path)
-        self.assertEqual(undecided, [], "list each in SCANNED or SET_ASIDE")
-        self.assertEqual([p for p in SCANNED if not os.path.exists(os.path.join(SOURCE, p))], [], "gone")
+    def test_what_is_set_aside_exists(self):
+        self.assertEqual([p for p in SET_ASIDE if not os.path.exists(os.path.join(SOURCE, p))], [], "gone")
 
     def test_no_surface_writes_a_limit_of_a_kind(self):
         found = []
-        for path in SCANNED:
+        for path in scanned():
             for number, line in enumerate(read(path).splitlines(), 1):
                 found += ["%s:%d: %s" % (path, number, m.group(0)) for m in LIMITS.finditer(line)]
         self.assertEqual(found, [], "take the range from the kind's description (nubo_kind_of, integer_range)")
@@ -137,7 +105,7 @@ class NoCopiedFactsTest(unittest.TestCase):
         phrases = table_prose()
         self.assertGreater(len(phrases), 0)
         found = {}
-        for path in SCANNED:
+        for path in scanned():
             w = words(read(path))
             for i in range(len(w) - SHINGLE + 1):
                 phrase = " ".join(w[i:i + SHINGLE])

@@ -7,7 +7,6 @@ import inspect
 import math
 import os
 import random
-import re
 import struct
 import subprocess
 import sys
@@ -423,11 +422,9 @@ class PythonFunctionsAsUsersCallThem(unittest.TestCase):
             if callable(getattr(nubo, name)) and name not in ("LibraryNotFound", "Stats"):
                 parameters = ", ".join(inspect.signature(getattr(nubo, name)).parameters)
                 self.assertRegex(stubbed, r"def %s\(%s" % (name, parameters.split(",")[0]), name)
-        header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "include", "nubo.h")
-        if os.path.exists(header):  # in a checkout: the package has every function the header declares
-            with open(header, encoding="utf-8") as f:
-                declared = re.findall(r"\bnubo_(\w+)\(", f.read())
-            self.assertEqual([function["name"] for function in nubo.FUNCTIONS], declared)
+        # The table is checked against the header and the library's exports
+        # where it is built; here, the package offers each function of it.
+        self.assertEqual([f["name"] for f in nubo.FUNCTIONS if not hasattr(nubo, f["name"])], [])
 
     def test_stats_is_a_named_tuple_of_the_package(self):
         stats = nubo.stat_1var([1, 2])
