@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "binding.h"
-#include "module.h"
+#include "module_state.h"
 
 /* The options every elementwise form takes by keyword, after its inputs, in
  * the order of options_of(); _missing= comes from nubo.elementwise itself. */

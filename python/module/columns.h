@@ -87,6 +87,10 @@ typedef struct {
   int view_count;
 } results_held;
 
+/* _elementwise(index, *inputs, out=None, errors='raise', threads=1[, lenient=False]):
+ * the method of the module, in columns.c. */
+PyObject *py_elementwise(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames);
+
 /* ---- columns_inputs.c ------------------------------------------------------ */
 
 /* The columns and scalars of a call: every input taken, the columns of one

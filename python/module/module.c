@@ -1,10 +1,25 @@
-/* The module nubo._nubo: its state, the table as data, and its set-up. */
-#include "module.h" /* first: Python.h sets the feature macros */
+/* nubo._nubo: the CPython extension behind the nubo package. Its parts:
+ *
+ *   converters.c    each kind of input from a Python object or a buffer
+ *   binding.c       the arguments of a call bound to its parameters
+ *   failures.c      what each verdict raises, and the docstrings that say it
+ *   scalar_calls.c  the one call that converts, calls, judges and builds
+ *                   the result of any function of the table
+ *   columns*.c      the elementwise forms over columns, without the GIL
+ *   module.c        a method per function, handing its entry to that call;
+ *                   the table as data; the module's set-up (its state is
+ *                   module_state.h)
+ *
+ * Every function comes from the shared table (functions/nubo_functions.def).
+ * The library itself is compiled into this module from the same objects as
+ * libnubo.so.1. */
+#include "columns.h" /* first: Python.h sets the feature macros */
 
 #include <string.h>
 
 #include "failures.h"
 #include "function_table.h"
+#include "module_state.h"
 
 /* ---- The table as data: FUNCTIONS, KINDS and FAILURES, for the package's
  * Python files and its tests. The names of each enumeration are the table's
@@ -158,6 +173,66 @@ static PyObject *make_stats_type(void) {
   Py_XDECREF(doc);
   Py_XDECREF(module_name);
   return stats;
+}
+
+/* ---- The module's methods: one wrapper per function, in the header's
+ * order, each with the docstring of its entry, and _elementwise. Built at the
+ * first import, and kept for the process, as the functions made from them
+ * refer to it; NULL with an exception set when they cannot be built. ------- */
+
+#define NUBO_FUNCTION(name, ...)                                                                             \
+  static PyObject *py_##name(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) { \
+    return scalar_call(module, &nubo_functions[NUBO_INDEX_##name], args, nargs, kwnames);                    \
+  }
+#include "nubo_functions.def"
+#undef NUBO_FUNCTION
+
+typedef PyObject *(*fast_wrapper)(PyObject *, PyObject *const *, Py_ssize_t, PyObject *);
+
+static const fast_wrapper wrappers[NUBO_FUNCTION_COUNT] = {
+#define NUBO_FUNCTION(name, ...) py_##name,
+#include "nubo_functions.def"
+#undef NUBO_FUNCTION
+};
+
+/* A copy of a docstring for ml_doc, from the process's own allocator, which
+ * outlives every interpreter. */
+static const char *kept_docstring(const nubo_function *f) {
+  PyObject *doc = docstring_of(f);
+  Py_ssize_t size = 0;
+  const char *utf8 = doc == NULL ? NULL : PyUnicode_AsUTF8AndSize(doc, &size);
+  char *kept = utf8 == NULL ? NULL : PyMem_RawMalloc((size_t)size + 1);
+  if (kept != NULL) memcpy(kept, utf8, (size_t)size + 1);
+  if (utf8 != NULL && kept == NULL) PyErr_NoMemory();
+  Py_XDECREF(doc);
+  return kept;
+}
+
+static const PyMethodDef elementwise_method = {
+    "_elementwise", (PyCFunction)(void (*)(void))py_elementwise, METH_FASTCALL | METH_KEYWORDS,
+    "_elementwise(index, /, *inputs, out=None, errors='raise', threads=1, lenient=False)\n--\n\n"
+    "The rows of function `index`, its inputs bound as its elementwise form shows them; see "
+    "nubo.elementwise."};
+
+static PyMethodDef *nubo_methods(void) {
+  static PyMethodDef *methods = NULL; /* built once, under the GIL */
+  if (methods != NULL) return methods;
+  PyMethodDef *built = PyMem_RawCalloc(NUBO_FUNCTION_COUNT + 2, sizeof *built);
+  if (built == NULL) return (PyMethodDef *)PyErr_NoMemory();
+  for (int i = 0; i < NUBO_FUNCTION_COUNT; ++i) {
+    const nubo_function *f = &nubo_functions[i];
+    const char *doc = kept_docstring(f);
+    if (doc == NULL) {
+      for (int j = 0; j < i; ++j) PyMem_RawFree((void *)built[j].ml_doc);
+      PyMem_RawFree(built);
+      return NULL;
+    }
+    built[i] =
+        (PyMethodDef){f->name, (PyCFunction)(void (*)(void))wrappers[i], METH_FASTCALL | METH_KEYWORDS, doc};
+  }
+  built[NUBO_FUNCTION_COUNT] = elementwise_method;
+  methods = built;
+  return methods;
 }
 
 static int nubo_exec(PyObject *module) {

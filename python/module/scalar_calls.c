@@ -1,5 +1,4 @@
-/* The scalar calls: one wrapper per function, each handing its table entry
- * to call(), which takes the arguments (positional or by keyword), converts
+/* The scalar calls: scalar_call() takes the arguments (positional or by keyword), converts
  * each with the shared converter for its kind, calls the shape's adapter,
  * judges the call by the failure rules and builds the result the shape
  * gives. */
@@ -10,7 +9,7 @@
 #include "binding.h"
 #include "failure_rules.h"
 #include "failures.h"
-#include "module.h"
+#include "module_state.h"
 
 /* Calls shorter than these run with the GIL held: releasing it costs more
  * than the work. The table's cost says which of them a function's time
@@ -309,7 +308,7 @@ static PyObject *give_result(PyObject *module, const nubo_function *f, PyObject 
   return build_result(module, f, r);
 }
 
-static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const *args, Py_ssize_t nargs,
+PyObject *scalar_call(PyObject *module, const nubo_function *f, PyObject *const *args, Py_ssize_t nargs,
                       PyObject *kwnames) {
   /* Positional calls of every parameter, the common case, read args in place. */
   PyObject *const *slots = args;
@@ -339,62 +338,4 @@ static PyObject *call(PyObject *module, const nubo_function *f, PyObject *const 
   PyObject *result = give_result(module, f, slots, &taken, &r, &verdict);
   release_arguments(&taken);
   return result;
-}
-
-/* ---- The module's methods: one wrapper per function, in the header's
- * order, each with the docstring of its entry -------------------------------- */
-
-#define NUBO_FUNCTION(name, ...)                                                                             \
-  static PyObject *py_##name(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) { \
-    return call(module, &nubo_functions[NUBO_INDEX_##name], args, nargs, kwnames);                           \
-  }
-#include "nubo_functions.def"
-#undef NUBO_FUNCTION
-
-typedef PyObject *(*fast_wrapper)(PyObject *, PyObject *const *, Py_ssize_t, PyObject *);
-
-static const fast_wrapper wrappers[NUBO_FUNCTION_COUNT] = {
-#define NUBO_FUNCTION(name, ...) py_##name,
-#include "nubo_functions.def"
-#undef NUBO_FUNCTION
-};
-
-/* A copy of a docstring for ml_doc, from the process's own allocator, which
- * outlives every interpreter. */
-static const char *kept_docstring(const nubo_function *f) {
-  PyObject *doc = docstring_of(f);
-  Py_ssize_t size = 0;
-  const char *utf8 = doc == NULL ? NULL : PyUnicode_AsUTF8AndSize(doc, &size);
-  char *kept = utf8 == NULL ? NULL : PyMem_RawMalloc((size_t)size + 1);
-  if (kept != NULL) memcpy(kept, utf8, (size_t)size + 1);
-  if (utf8 != NULL && kept == NULL) PyErr_NoMemory();
-  Py_XDECREF(doc);
-  return kept;
-}
-
-static const PyMethodDef elementwise_method = {
-    "_elementwise", (PyCFunction)(void (*)(void))py_elementwise, METH_FASTCALL | METH_KEYWORDS,
-    "_elementwise(index, /, *inputs, out=None, errors='raise', threads=1, lenient=False)\n--\n\n"
-    "The rows of function `index`, its inputs bound as its elementwise form shows them; see "
-    "nubo.elementwise."};
-
-PyMethodDef *nubo_methods(void) {
-  static PyMethodDef *methods = NULL; /* built once, under the GIL */
-  if (methods != NULL) return methods;
-  PyMethodDef *built = PyMem_RawCalloc(NUBO_FUNCTION_COUNT + 2, sizeof *built);
-  if (built == NULL) return (PyMethodDef *)PyErr_NoMemory();
-  for (int i = 0; i < NUBO_FUNCTION_COUNT; ++i) {
-    const nubo_function *f = &nubo_functions[i];
-    const char *doc = kept_docstring(f);
-    if (doc == NULL) {
-      for (int j = 0; j < i; ++j) PyMem_RawFree((void *)built[j].ml_doc);
-      PyMem_RawFree(built);
-      return NULL;
-    }
-    built[i] =
-        (PyMethodDef){f->name, (PyCFunction)(void (*)(void))wrappers[i], METH_FASTCALL | METH_KEYWORDS, doc};
-  }
-  built[NUBO_FUNCTION_COUNT] = elementwise_method;
-  methods = built;
-  return methods;
 }

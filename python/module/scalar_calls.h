@@ -26,4 +26,8 @@ void start_taking(taken_arguments *taken);
 /* Input k of f from `value` (NULL for a parameter left to its default). */
 int take_input(const nubo_function *f, int k, PyObject *value, taken_arguments *taken);
 
+/* f called with the arguments of a Python call, as the scalar form takes them. */
+PyObject *scalar_call(PyObject *module, const nubo_function *f, PyObject *const *args, Py_ssize_t nargs,
+                      PyObject *kwnames);
+
 #endif /* NUBO_PYTHON_SCALAR_CALLS_H */
