@@ -1,4 +1,4 @@
-/* The table of nubo's functions and one adapter per shape of signature. */
+/* The table of nubo's functions, each with the adapter its shape spells. */
 #include "function_table.h"
 
 #include <stddef.h>
@@ -9,88 +9,31 @@
 #include "nubo_shapes.h"
 #include "text_limits.h"
 
-/* ---- Adapters: one per shape, each calling through the entry's address,
- * which the table stores with exactly the shape's type. */
+/* ---- Adapters: one per function, each calling through the entry's
+ * address, which the table stores with exactly the shape's type, with the
+ * arguments its shape spells (nubo_shapes.h). The returned value goes where
+ * its result kind keeps it. */
 
 #define NUBO_TARGET(shape, f) ((NUBO_SHAPE_FIELD(NUBO_SHAPE_TYPE, shape))(f)->address)
+#define NUBO_ARGUMENTS(shape) NUBO_SHAPE_FIELD(NUBO_SHAPE_ARGUMENTS, shape)
 
-/* Every shape D_Dn: a double from n doubles. */
-static void call_reals(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  switch (f->input_count) {
-#define NUBO_REALS_CASE(n)                                   \
-  case n:                                                    \
-    out->value = NUBO_TARGET(D_D##n, f)(NUBO_REALS_##n(in)); \
-    break;
-    NUBO_REALS_CASE(1)
-    NUBO_REALS_CASE(2)
-    NUBO_REALS_CASE(3)
-    NUBO_REALS_CASE(4)
-    NUBO_REALS_CASE(5)
-    NUBO_REALS_CASE(6)
-    NUBO_REALS_CASE(9)
-#undef NUBO_REALS_CASE
+#define NUBO_RETURNED(shape) NUBO_RETURNED_BY(NUBO_SHAPE_FIELD(NUBO_SHAPE_RESULT, shape))
+#define NUBO_RETURNED_BY(result) NUBO_RETURNED_BY_(result)
+#define NUBO_RETURNED_BY_(result) NUBO_RETURNED_IN_##result
+#define NUBO_RETURNED_IN_NUBO_RESULT_REAL out->value =
+#define NUBO_RETURNED_IN_NUBO_RESULT_NONE
+#define NUBO_RETURNED_IN_NUBO_RESULT_FLAG out->integer =
+#define NUBO_RETURNED_IN_NUBO_RESULT_ROOTS out->integer =
+#define NUBO_RETURNED_IN_NUBO_RESULT_BOOLEAN out->integer =
+#define NUBO_RETURNED_IN_NUBO_RESULT_INTEGER out->integer =
+#define NUBO_RETURNED_IN_NUBO_RESULT_SUMMARY out->integer =
+
+#define NUBO_FUNCTION(name, family, shape, ...)                                                  \
+  static void call_##name(const nubo_function *f, const nubo_arguments *in, nubo_results *out) { \
+    NUBO_RETURNED(shape) NUBO_TARGET(shape, f)(NUBO_ARGUMENTS(shape)(in, out));                  \
   }
-}
-
-static void call_D_I1(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  out->value = NUBO_TARGET(D_I1, f)((int)in->integers[0]);
-}
-
-static void call_D_I2(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  out->value = NUBO_TARGET(D_I2, f)((int)in->integers[0], (int)in->integers[1]);
-}
-
-static void call_D_I_D3(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  out->value = NUBO_TARGET(D_I_D3, f)((int)in->integers[0], in->reals[1], in->reals[2], in->reals[3]);
-}
-
-static void call_P_L(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  out->integer = NUBO_TARGET(P_L, f)(in->integers[0]);
-}
-
-static void call_L_L2(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  out->integer = NUBO_TARGET(L_L2, f)(in->integers[0], in->integers[1]);
-}
-
-static void call_T_O(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  out->integer = NUBO_TARGET(T_O, f)(in->text, &out->outputs[0]);
-}
-
-static void call_T_C_OO(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  out->integer = NUBO_TARGET(T_C_OO, f)(in->text, in->variable, &out->outputs[0], &out->outputs[1]);
-}
-
-static void call_F_I_O_D3(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  out->integer = NUBO_TARGET(F_I_O_D3, f)((int)in->integers[0], &out->outputs[0], in->reals[1], in->reals[2],
-                                          in->reals[3]);
-}
-
-static void call_F_OO_D4(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  const double *v = in->reals;
-  out->integer = NUBO_TARGET(F_OO_D4, f)(&out->outputs[0], &out->outputs[1], v[0], v[1], v[2], v[3]);
-}
-
-static void call_F_OO_D6(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  const double *v = in->reals;
-  out->integer =
-      NUBO_TARGET(F_OO_D6, f)(&out->outputs[0], &out->outputs[1], v[0], v[1], v[2], v[3], v[4], v[5]);
-}
-
-static void call_V_OO_D4(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  const double *v = in->reals;
-  NUBO_TARGET(V_OO_D4, f)(&out->outputs[0], &out->outputs[1], v[0], v[1], v[2], v[3]);
-}
-
-static void call_V_OOO_D6(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  const double *v = in->reals;
-  double *o = out->outputs;
-  NUBO_TARGET(V_OOO_D6, f)(&o[0], &o[1], &o[2], v[0], v[1], v[2], v[3], v[4], v[5]);
-}
-
-static void call_F_A_O5(const nubo_function *f, const nubo_arguments *in, nubo_results *out) {
-  double *o = out->outputs;
-  out->integer = NUBO_TARGET(F_A_O5, f)(in->values, in->count, &o[0], &o[1], &o[2], &o[3], &o[4]);
-}
+#include "nubo_functions.def"
+#undef NUBO_FUNCTION
 
 /* ---- Sentinel rules: for each function that fails by a sentinel, its
  * guard asked with the call's inputs. */
@@ -99,17 +42,17 @@ static void call_F_A_O5(const nubo_function *f, const nubo_arguments *in, nubo_r
 #define NUBO_RULE_flag(name, shape)
 #define NUBO_RULE_roots(name, shape)
 #define NUBO_RULE_wide(name, shape)
-#define NUBO_RULE_REFUSES(name, shape)                                               \
-  static int sentinel_fails_##name(const nubo_arguments *in) {                       \
-    return nubo_##name##_refuses(NUBO_SHAPE_FIELD(NUBO_SHAPE_ARGUMENTS, shape)(in)); \
+#define NUBO_RULE_REFUSES(name, shape)                                   \
+  static int sentinel_fails_##name(const nubo_arguments *in) {           \
+    return nubo_##name##_refuses(NUBO_ARGUMENTS(shape)(in, no_outputs)); \
   }
 #define NUBO_RULE_nan NUBO_RULE_REFUSES
 #define NUBO_RULE_minus_one NUBO_RULE_REFUSES
 #define NUBO_RULE_zero NUBO_RULE_REFUSES
 /* A 0 where the true answer is not 0 is the overflow. */
-#define NUBO_RULE_overflow(name, shape)                                               \
-  static int sentinel_fails_##name(const nubo_arguments *in) {                        \
-    return !nubo_##name##_is_zero(NUBO_SHAPE_FIELD(NUBO_SHAPE_ARGUMENTS, shape)(in)); \
+#define NUBO_RULE_overflow(name, shape)                                   \
+  static int sentinel_fails_##name(const nubo_arguments *in) {            \
+    return !nubo_##name##_is_zero(NUBO_ARGUMENTS(shape)(in, no_outputs)); \
   }
 
 #define NUBO_FUNCTION(name, family, shape, source, since, failure, ...) NUBO_RULE_##failure(name, shape)
@@ -153,12 +96,9 @@ static void call_F_A_O5(const nubo_function *f, const nubo_arguments *in, nubo_r
    .reason = reason_,                                                                              \
    .domains = (const char *const[]){NUBO_QUOTE_EACH domains_},                                     \
    .doc = doc_,                                                                                    \
-   .call = NUBO_CALL_ADAPTER(NUBO_SHAPE_FIELD(NUBO_SHAPE_ADAPTER, shape)),                         \
+   .call = call_##name_,                                                                           \
    .sentinel_fails = NUBO_RULE_ADDRESS_##failure_(name_),                                          \
    .address = NUBO_ENTRY_ADDRESS(shape, name_)},
-
-#define NUBO_CALL_ADAPTER(adapter) NUBO_CALL_ADAPTER_(adapter)
-#define NUBO_CALL_ADAPTER_(adapter) call_##adapter
 
 #define NUBO_SOURCE_own NUBO_SOURCE_OWN
 #define NUBO_SOURCE_math_library NUBO_SOURCE_MATH_LIBRARY

@@ -42,16 +42,16 @@ const nubo_arguments *const no_arguments = nullptr;
 #define NUBO_GUARD_flag(name, shape) true
 #define NUBO_GUARD_roots(name, shape) true
 #define NUBO_GUARD_wide(name, shape) true
-#define NUBO_GUARD_REFUSES(name, shape)                                              \
-  !std::is_same_v<decltype(nubo_##name##_refuses(                                    \
-                      NUBO_SHAPE_FIELD(NUBO_SHAPE_ARGUMENTS, shape)(no_arguments))), \
+#define NUBO_GUARD_REFUSES(name, shape)                                                          \
+  !std::is_same_v<decltype(nubo_##name##_refuses(                                                \
+                      NUBO_SHAPE_FIELD(NUBO_SHAPE_ARGUMENTS, shape)(no_arguments, no_outputs))), \
                   nubo_missing_guard>
 #define NUBO_GUARD_nan NUBO_GUARD_REFUSES
 #define NUBO_GUARD_minus_one NUBO_GUARD_REFUSES
 #define NUBO_GUARD_zero NUBO_GUARD_REFUSES
-#define NUBO_GUARD_overflow(name, shape)                                             \
-  !std::is_same_v<decltype(nubo_##name##_is_zero(                                    \
-                      NUBO_SHAPE_FIELD(NUBO_SHAPE_ARGUMENTS, shape)(no_arguments))), \
+#define NUBO_GUARD_overflow(name, shape)                                                         \
+  !std::is_same_v<decltype(nubo_##name##_is_zero(                                                \
+                      NUBO_SHAPE_FIELD(NUBO_SHAPE_ARGUMENTS, shape)(no_arguments, no_outputs))), \
                   nubo_missing_guard>
 
 // Only a sentinel can also be a true result, and every sentinel says whether it can.

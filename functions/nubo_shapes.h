@@ -1,7 +1,7 @@
 /* The shapes of nubo's C signatures. Every function of nubo_functions.def
  * has one. A shape is a tuple of plain fields:
  *
- *   (C type, C parameters, inputs, result, outputs, adapter, arguments,
+ *   (C type, C parameters, inputs, result, outputs, arguments,
  *    default variable, takes lenient)
  *
  *   C parameters      one letter per C parameter, in order: d double, i int,
@@ -10,12 +10,9 @@
  *   inputs            the same without the outputs: what a caller passes
  *   result            what the C function returns, a nubo_result_kind
  *   outputs           how many doubles it stores through its pointers
- *   adapter           the call adapter of function_table.c: shapes that
- *                     differ only in how many reals they take share one
- *   arguments         NUBO_ARGUMENTS_...(in): the inputs from a
- *                     nubo_arguments record, as the C function takes them
- *                     (for the shapes without outputs, whose sentinels a
- *                     guard decides)
+ *   arguments         a macro of (in, out): the C function's arguments
+ *                     from a nubo_arguments record and a nubo_results
+ *                     record (see below)
  *   default variable  the variable an equation is solved for when the caller
  *                     names none, "" for the others
  *   takes lenient     1 where the surfaces offer lenient=, to read an
@@ -27,71 +24,84 @@
 #ifndef NUBO_SHAPES_H
 #define NUBO_SHAPES_H
 
-#define NUBO_SHAPE_D_D1 (double (*)(double), "d", "d", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_1, "", 0)
-#define NUBO_SHAPE_D_D2 \
-  (double (*)(double, double), "dd", "dd", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_2, "", 0)
+#define NUBO_SHAPE_D_D1 (double (*)(double), "d", "d", NUBO_RESULT_REAL, 0, NUBO_REALS_1, "", 0)
+#define NUBO_SHAPE_D_D2 (double (*)(double, double), "dd", "dd", NUBO_RESULT_REAL, 0, NUBO_REALS_2, "", 0)
 #define NUBO_SHAPE_D_D3 \
-  (double (*)(double, double, double), "ddd", "ddd", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_3, "", 0)
-#define NUBO_SHAPE_D_D4                                                                                      \
-  (double (*)(double, double, double, double), "dddd", "dddd", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_4, "", \
-   0)
-#define NUBO_SHAPE_D_D5                                                                              \
-  (double (*)(double, double, double, double, double), "ddddd", "ddddd", NUBO_RESULT_REAL, 0, reals, \
-   NUBO_REALS_5, "", 0)
+  (double (*)(double, double, double), "ddd", "ddd", NUBO_RESULT_REAL, 0, NUBO_REALS_3, "", 0)
+#define NUBO_SHAPE_D_D4 \
+  (double (*)(double, double, double, double), "dddd", "dddd", NUBO_RESULT_REAL, 0, NUBO_REALS_4, "", 0)
+#define NUBO_SHAPE_D_D5                                                                                     \
+  (double (*)(double, double, double, double, double), "ddddd", "ddddd", NUBO_RESULT_REAL, 0, NUBO_REALS_5, \
+   "", 0)
 #define NUBO_SHAPE_D_D6                                                                                 \
   (double (*)(double, double, double, double, double, double), "dddddd", "dddddd", NUBO_RESULT_REAL, 0, \
-   reals, NUBO_REALS_6, "", 0)
+   NUBO_REALS_6, "", 0)
 #define NUBO_SHAPE_D_D9                                                                             \
   (double (*)(double, double, double, double, double, double, double, double, double), "ddddddddd", \
-   "ddddddddd", NUBO_RESULT_REAL, 0, reals, NUBO_REALS_9, "", 0)
-#define NUBO_SHAPE_D_I1 (double (*)(int), "i", "i", NUBO_RESULT_REAL, 0, D_I1, NUBO_ARGUMENTS_I1, "", 0)
-#define NUBO_SHAPE_D_I2 \
-  (double (*)(int, int), "ii", "ii", NUBO_RESULT_REAL, 0, D_I2, NUBO_ARGUMENTS_I2, "", 0)
-#define NUBO_SHAPE_D_I_D3                                                                \
-  (double (*)(int, double, double, double), "iddd", "iddd", NUBO_RESULT_REAL, 0, D_I_D3, \
-   NUBO_ARGUMENTS_I_D3, "", 0)
-#define NUBO_SHAPE_P_L (int (*)(int64_t), "l", "l", NUBO_RESULT_BOOLEAN, 0, P_L, NUBO_ARGUMENTS_L1, "", 0)
+   "ddddddddd", NUBO_RESULT_REAL, 0, NUBO_REALS_9, "", 0)
+#define NUBO_SHAPE_D_I1 (double (*)(int), "i", "i", NUBO_RESULT_REAL, 0, NUBO_ARGUMENTS_D_I1, "", 0)
+#define NUBO_SHAPE_D_I2 (double (*)(int, int), "ii", "ii", NUBO_RESULT_REAL, 0, NUBO_ARGUMENTS_D_I2, "", 0)
+#define NUBO_SHAPE_D_I_D3 \
+  (double (*)(int, double, double, double), "iddd", "iddd", NUBO_RESULT_REAL, 0, NUBO_ARGUMENTS_D_I_D3, "", 0)
+#define NUBO_SHAPE_P_L (int (*)(int64_t), "l", "l", NUBO_RESULT_BOOLEAN, 0, NUBO_ARGUMENTS_P_L, "", 0)
 #define NUBO_SHAPE_L_L2 \
-  (int64_t(*)(int64_t, int64_t), "ll", "ll", NUBO_RESULT_INTEGER, 0, L_L2, NUBO_ARGUMENTS_L2, "", 0)
+  (int64_t(*)(int64_t, int64_t), "ll", "ll", NUBO_RESULT_INTEGER, 0, NUBO_ARGUMENTS_L_L2, "", 0)
 #define NUBO_SHAPE_T_O \
-  (int (*)(const char *, double *), "to", "t", NUBO_RESULT_FLAG, 1, T_O, NUBO_NO_ARGUMENTS, "", 0)
-#define NUBO_SHAPE_T_C_OO                                                                       \
-  (int (*)(const char *, char, double *, double *), "tcoo", "tc", NUBO_RESULT_ROOTS, 2, T_C_OO, \
-   NUBO_NO_ARGUMENTS, "x", 1)
-#define NUBO_SHAPE_F_I_O_D3                                                                        \
-  (int (*)(int, double *, double, double, double), "ioddd", "iddd", NUBO_RESULT_FLAG, 1, F_I_O_D3, \
-   NUBO_NO_ARGUMENTS, "", 0)
+  (int (*)(const char *, double *), "to", "t", NUBO_RESULT_FLAG, 1, NUBO_ARGUMENTS_T_O, "", 0)
+#define NUBO_SHAPE_T_C_OO                                                               \
+  (int (*)(const char *, char, double *, double *), "tcoo", "tc", NUBO_RESULT_ROOTS, 2, \
+   NUBO_ARGUMENTS_T_C_OO, "x", 1)
+#define NUBO_SHAPE_F_I_O_D3                                                              \
+  (int (*)(int, double *, double, double, double), "ioddd", "iddd", NUBO_RESULT_FLAG, 1, \
+   NUBO_ARGUMENTS_F_I_O_D3, "", 0)
 #define NUBO_SHAPE_F_OO_D4                                                                             \
   (int (*)(double *, double *, double, double, double, double), "oodddd", "dddd", NUBO_RESULT_FLAG, 2, \
-   F_OO_D4, NUBO_NO_ARGUMENTS, "", 0)
+   NUBO_ARGUMENTS_F_OO_D4, "", 0)
 #define NUBO_SHAPE_F_OO_D6                                                                            \
   (int (*)(double *, double *, double, double, double, double, double, double), "oodddddd", "dddddd", \
-   NUBO_RESULT_FLAG, 2, F_OO_D6, NUBO_NO_ARGUMENTS, "", 0)
+   NUBO_RESULT_FLAG, 2, NUBO_ARGUMENTS_F_OO_D6, "", 0)
 #define NUBO_SHAPE_V_OO_D4                                                                              \
   (void (*)(double *, double *, double, double, double, double), "oodddd", "dddd", NUBO_RESULT_NONE, 2, \
-   V_OO_D4, NUBO_NO_ARGUMENTS, "", 0)
+   NUBO_ARGUMENTS_V_OO_D4, "", 0)
 #define NUBO_SHAPE_V_OOO_D6                                                                             \
   (void (*)(double *, double *, double *, double, double, double, double, double, double), "ooodddddd", \
-   "dddddd", NUBO_RESULT_NONE, 3, V_OOO_D6, NUBO_NO_ARGUMENTS, "", 0)
+   "dddddd", NUBO_RESULT_NONE, 3, NUBO_ARGUMENTS_V_OOO_D6, "", 0)
 #define NUBO_SHAPE_F_A_O5                                                                         \
   (int (*)(const double *, int, double *, double *, double *, double *, double *), "aooooo", "a", \
-   NUBO_RESULT_SUMMARY, 5, F_A_O5, NUBO_NO_ARGUMENTS, "", 0)
+   NUBO_RESULT_SUMMARY, 5, NUBO_ARGUMENTS_F_A_O5, "", 0)
 
-/* The inputs of a record as a shape's C function takes them. */
-#define NUBO_REALS_1(in) (in)->reals[0]
-#define NUBO_REALS_2(in) NUBO_REALS_1(in), (in)->reals[1]
-#define NUBO_REALS_3(in) NUBO_REALS_2(in), (in)->reals[2]
-#define NUBO_REALS_4(in) NUBO_REALS_3(in), (in)->reals[3]
-#define NUBO_REALS_5(in) NUBO_REALS_4(in), (in)->reals[4]
-#define NUBO_REALS_6(in) NUBO_REALS_5(in), (in)->reals[5]
-#define NUBO_REALS_9(in) NUBO_REALS_6(in), (in)->reals[6], (in)->reals[7], (in)->reals[8]
-#define NUBO_ARGUMENTS_I1(in) (int)(in)->integers[0]
-#define NUBO_ARGUMENTS_I2(in) NUBO_ARGUMENTS_I1(in), (int)(in)->integers[1]
-#define NUBO_ARGUMENTS_I_D3(in) NUBO_ARGUMENTS_I1(in), (in)->reals[1], (in)->reals[2], (in)->reals[3]
-#define NUBO_ARGUMENTS_L1(in) (in)->integers[0]
-#define NUBO_ARGUMENTS_L2(in) NUBO_ARGUMENTS_L1(in), (in)->integers[1]
-/* NUBO_NO_ARGUMENTS is left undefined: a shape with outputs reports its
- * failure by its result, and a guard named for it does not compile. */
+/* Each shape's arguments: the record's inputs, and for a shape with outputs
+ * the results' output slots, in the order its C function takes them. The
+ * adapters of function_table.c pass them to the call, and the guards of the
+ * shapes without outputs the same inputs. A guard passes `no_outputs`, a
+ * name declared nowhere: a sentinel on a shape with outputs, which reports
+ * its failure by its result, does not compile. */
+#define NUBO_REALS_1(in, out) (in)->reals[0]
+#define NUBO_REALS_2(in, out) NUBO_REALS_1(in, out), (in)->reals[1]
+#define NUBO_REALS_3(in, out) NUBO_REALS_2(in, out), (in)->reals[2]
+#define NUBO_REALS_4(in, out) NUBO_REALS_3(in, out), (in)->reals[3]
+#define NUBO_REALS_5(in, out) NUBO_REALS_4(in, out), (in)->reals[4]
+#define NUBO_REALS_6(in, out) NUBO_REALS_5(in, out), (in)->reals[5]
+#define NUBO_REALS_9(in, out) NUBO_REALS_6(in, out), (in)->reals[6], (in)->reals[7], (in)->reals[8]
+#define NUBO_INT(in, k) (int)(in)->integers[k]
+#define NUBO_OUTPUTS_1(out) &(out)->outputs[0]
+#define NUBO_OUTPUTS_2(out) NUBO_OUTPUTS_1(out), &(out)->outputs[1]
+#define NUBO_OUTPUTS_3(out) NUBO_OUTPUTS_2(out), &(out)->outputs[2]
+#define NUBO_OUTPUTS_5(out) NUBO_OUTPUTS_3(out), &(out)->outputs[3], &(out)->outputs[4]
+#define NUBO_ARGUMENTS_D_I1(in, out) NUBO_INT(in, 0)
+#define NUBO_ARGUMENTS_D_I2(in, out) NUBO_INT(in, 0), NUBO_INT(in, 1)
+#define NUBO_ARGUMENTS_D_I_D3(in, out) NUBO_INT(in, 0), (in)->reals[1], (in)->reals[2], (in)->reals[3]
+#define NUBO_ARGUMENTS_P_L(in, out) (in)->integers[0]
+#define NUBO_ARGUMENTS_L_L2(in, out) (in)->integers[0], (in)->integers[1]
+#define NUBO_ARGUMENTS_T_O(in, out) (in)->text, NUBO_OUTPUTS_1(out)
+#define NUBO_ARGUMENTS_T_C_OO(in, out) (in)->text, (in)->variable, NUBO_OUTPUTS_2(out)
+#define NUBO_ARGUMENTS_F_I_O_D3(in, out) \
+  NUBO_INT(in, 0), NUBO_OUTPUTS_1(out), (in)->reals[1], (in)->reals[2], (in)->reals[3]
+#define NUBO_ARGUMENTS_F_OO_D4(in, out) NUBO_OUTPUTS_2(out), NUBO_REALS_4(in, out)
+#define NUBO_ARGUMENTS_F_OO_D6(in, out) NUBO_OUTPUTS_2(out), NUBO_REALS_6(in, out)
+#define NUBO_ARGUMENTS_V_OO_D4 NUBO_ARGUMENTS_F_OO_D4
+#define NUBO_ARGUMENTS_V_OOO_D6(in, out) NUBO_OUTPUTS_3(out), NUBO_REALS_6(in, out)
+#define NUBO_ARGUMENTS_F_A_O5(in, out) (in)->values, (in)->count, NUBO_OUTPUTS_5(out)
 
 /* One field of a shape: NUBO_SHAPE_FIELD(NUBO_SHAPE_TYPE, D_D2). */
 #define NUBO_SHAPE_FIELD(field, shape) NUBO_SHAPE_APPLY(field, NUBO_SHAPE_##shape)
@@ -101,13 +111,11 @@
 #define NUBO_SHAPE_INPUTS(type, c_parameters, inputs, ...) inputs
 #define NUBO_SHAPE_RESULT(type, c_parameters, inputs, result, ...) result
 #define NUBO_SHAPE_OUTPUTS(type, c_parameters, inputs, result, outputs, ...) outputs
-#define NUBO_SHAPE_ADAPTER(type, c_parameters, inputs, result, outputs, adapter, ...) adapter
-#define NUBO_SHAPE_ARGUMENTS(type, c_parameters, inputs, result, outputs, adapter, arguments, ...) arguments
-#define NUBO_SHAPE_DEFAULT_VARIABLE(type, c_parameters, inputs, result, outputs, adapter, arguments, \
-                                    variable, lenient)                                               \
+#define NUBO_SHAPE_ARGUMENTS(type, c_parameters, inputs, result, outputs, arguments, ...) arguments
+#define NUBO_SHAPE_DEFAULT_VARIABLE(type, c_parameters, inputs, result, outputs, arguments, variable, \
+                                    lenient)                                                          \
   variable
-#define NUBO_SHAPE_TAKES_LENIENT(type, c_parameters, inputs, result, outputs, adapter, arguments, variable, \
-                                 lenient)                                                                   \
+#define NUBO_SHAPE_TAKES_LENIENT(type, c_parameters, inputs, result, outputs, arguments, variable, lenient) \
   lenient
 
 /* The parameters of an entry, (a, b, c), as the strings "a", "b", "c" and
