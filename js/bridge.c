@@ -22,8 +22,8 @@ __attribute__((used, visibility("default"))) void nubo_js_call(int index, const 
  * of row r from column k where columns[k] is not 0 (doubles for a real,
  * int64s for an integer), else from `scalars`; row r's result into
  * results[r], a double or an int64. Stops at the first row the rules fail
- * (a gcd of 2^63, which no int64 holds, among them), with its verdict; gives
- * the rows done. */
+ * (an answer that the C result shows as its negation, which no int64
+ * holds, among them), with its verdict; gives the rows done. */
 __attribute__((used, visibility("default"))) uint32_t nubo_js_call_rows(int index,
                                                                         const nubo_arguments *scalars,
                                                                         const uint32_t *columns,
@@ -43,10 +43,7 @@ __attribute__((used, visibility("default"))) uint32_t nubo_js_call_rows(int inde
     nubo_results out;
     nubo_judged_call(index, &in, &out, 0, verdict);
     if (verdict->kind != NUBO_ANSWERED) {
-      if (verdict->kind == NUBO_ANSWER_IS_2_63) {
-        verdict->kind = NUBO_OUT_OF_RANGE;
-        verdict->reason = "the answer 2^63 does not fit in an int64";
-      }
+      if (verdict->kind == NUBO_ANSWER_IS_2_63) verdict->kind = NUBO_OUT_OF_RANGE;  // no int64 holds it
       verdict->points_at_byte = 0;
       verdict->offset = 0;
       return row;

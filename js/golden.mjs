@@ -86,17 +86,26 @@ function answered(f, value) {
   }
 }
 
-export function replay(nubo, file) {
+// Each call of a golden file: its line, function, budget, arguments (null
+// where its bytes are no UTF-8, which no JavaScript string holds) and its
+// recorded results.
+export function* goldenCalls(nubo, file) {
   const byName = Object.fromEntries(nubo.FUNCTIONS.map((f) => [f.name, f]));
-  const summary = { exact: 0, withinBudget: 0, refused: 0, notText: 0, failures: [] };
   for (const line of file.split("\n")) {
     if (!line || line.startsWith("#")) continue;
     const [head, tail] = line.split(" -> ");
     const [name, budget, ...rest] = words(head);
     const f = byName[name];
-    let args;
-    try { args = argumentsOf(f, rest); } catch { ++summary.notText; continue; }
-    const results = tail.split(" ");
+    let args = null;
+    try { args = argumentsOf(f, rest); } catch { /* bytes of no text */ }
+    yield { line, f, budget, args, results: tail.split(" ") };
+  }
+}
+
+export function replay(nubo, file) {
+  const summary = { exact: 0, withinBudget: 0, refused: 0, notText: 0, failures: [] };
+  for (const { line, f, budget, args, results } of goldenCalls(nubo, file)) {
+    if (args === null) { ++summary.notText; continue; }
     let value;
     try {
       value = nubo[f.js](...args, ...(f.lenient ? [{ lenient: true }] : []));
@@ -112,7 +121,8 @@ export function replay(nubo, file) {
     got.forEach((g, j) => {
       if (typeof g === "bigint") {
         const r = BigInt(recorded[j]);
-        if (g === (r === -(2n ** 63n) && f.failure === "wide" ? 2n ** 63n : r)) ++summary.exact;
+        // An answer beyond int64, which the C result shows as its negation.
+        if (g === (f.failure === "wide" && r < 0n ? -r : r)) ++summary.exact;
         else summary.failures.push(`${line}: ${g}`);
         return;
       }

@@ -6,6 +6,14 @@
 /** The function table: each function's names, kinds, failure and doc. */
 export const FUNCTIONS = Object.freeze(/* TABLE */ []);
 
+/**
+ * The kinds of parameter, by the letter of each function's `inputs`: what
+ * an argument must be, an integer's range (`lowest`, `highest`, as BigInt)
+ * and a text's or a column's longest (`longest`).
+ */
+export const KINDS = Object.freeze(Object.fromEntries(Object.entries(/* KINDS */ {}).map(([letter, kind]) =>
+  [letter, Object.freeze(kind.integerBits ? { ...kind, lowest: BigInt(kind.lowest), highest: BigInt(kind.highest) } : kind)])));
+
 const wasmUrl = new URL("./nubo.wasm", import.meta.url);
 
 // Node reads the module from its file; a browser fetches it. The name of
@@ -32,10 +40,6 @@ const [REALS, INTEGERS, TEXT, VARIABLE, VALUES, COUNT, ARGUMENTS_SIZE, VALUE, IN
 if (FUNCTION_COUNT !== FUNCTIONS.length) throw new Error("nubo: the module and its table differ");
 
 const ANSWERED = 0, FAILED = 1, OUT_OF_RANGE = 2, ANSWER_IS_2_63 = 3;
-const INT32_MAX = 2 ** 31 - 1;
-const INT32_MIN_N = -(2n ** 31n), INT32_MAX_N = 2n ** 31n - 1n;
-const INT64_MIN = -(2n ** 63n), INT64_MAX = 2n ** 63n - 1n;
-const LONGEST_TEXT = 2 ** 31 - 1;
 
 // The call's own memory: the records, then the text, then the values, in
 // pages the package grows the module's memory by. The library allocates
@@ -70,50 +74,57 @@ function describe(value) {
   return text.length > 200 ? `${text.slice(0, 197)}...` : text;
 }
 
-function wrongType(f, k, expected, value) {
+// What JavaScript passes for each kind of parameter, as the messages say it.
+const JS_TYPES = { d: "a number", i: "a number or a BigInt", l: "a number or a BigInt", t: "a string",
+  c: "a string of one character", a: "an array of numbers" };
+
+function wrongType(f, k, value, expected = `${KINDS[f.inputs[k]].expected} (${JS_TYPES[f.inputs[k]]})`) {
   return new TypeError(`${f.js}(): ${f.parameters[k]} must be ${expected}, not ${value === null ? "null" : typeof value}`);
+}
+
+function outOfRange(f, k, value, where = "") {
+  const { lowest, highest } = KINDS[f.inputs[k]];
+  return new RangeError(`${f.js}(): ${where}${f.parameters[k]} ${value} is out of range (${lowest} to ${highest})`);
 }
 
 // Each input as the C parameter takes it; a wrong type is a TypeError, a value
 // out of the C type's range a RangeError, never rounded or wrapped.
-function integer(f, k, value, min, max) {
+function integer(f, k, value) {
   if (typeof value !== "bigint") {
-    if (typeof value !== "number" || !Number.isInteger(value)) throw wrongType(f, k, "an integer (a number or a BigInt)", value);
+    if (typeof value !== "number" || !Number.isInteger(value)) throw wrongType(f, k, value);
     if (!Number.isSafeInteger(value)) throw new RangeError(`${f.js}(): ${f.parameters[k]} ${value} is beyond 2^53 - 1: pass a BigInt`);
     value = BigInt(value);
   }
-  if (value < min || value > max) throw new RangeError(`${f.js}(): ${f.parameters[k]} ${value} is out of range (${min} to ${max})`);
+  const { lowest, highest } = KINDS[f.inputs[k]];
+  if (value < lowest || value > highest) throw outOfRange(f, k, value);
   return value;
 }
 
 // A text into the module's memory at `at`, as UTF-8 with its NUL; its length.
 // Encoded in place, through a view of the scratch made when it was.
 function writeText(f, k, value, at) {
-  if (typeof value !== "string") throw wrongType(f, k, "a string", value);
+  if (typeof value !== "string") throw wrongType(f, k, value);
   if (!value.isWellFormed()) throw new TypeError(`${f.js}(): ${f.parameters[k]} holds a lone surrogate`);
   const room = 3 * value.length + 1;  // UTF-8 takes at most 3 bytes a UTF-16 unit
   const base = scratchFor(at + room);
   const start = base + at;
   const { written } = encoder.encodeInto(value, at === RECORDS ? textView : bytes.subarray(start, start + room));
-  if (written > LONGEST_TEXT) throw new RangeError(`${f.js}(): ${f.parameters[k]} is longer than 2^31 - 1 bytes`);
+  if (written > KINDS.t.longest) throw new RangeError(`${f.js}(): ${f.parameters[k]} is longer than ${KINDS.t.longest} bytes`);
   bytes[start + written] = 0;
   if (bytes.indexOf(0, start) !== start + written) throw new RangeError(`${f.js}(): ${f.parameters[k]} holds a NUL`);
   return written;
 }
 
-const INTEGER_RANGES = { i: [INT32_MIN_N, INT32_MAX_N], l: [INT64_MIN, INT64_MAX] };
-
 // Input k of f, a number, into the record at `record`.
 function setNumber(f, k, value, record) {
-  const kind = f.inputs[k];
-  if (kind === "d") {
-    if (typeof value !== "number") throw wrongType(f, k, "a number", value);
+  const kind = KINDS[f.inputs[k]];
+  if (!kind.integerBits) {
+    if (typeof value !== "number") throw wrongType(f, k, value);
     view.setFloat64(record + REALS + 8 * k, value, true);
-  } else if (kind === "l" && typeof value === "bigint" && BigInt.asIntN(64, value) === value) {
+  } else if (typeof value === "bigint" && value >= kind.lowest && value <= kind.highest) {
     view.setBigInt64(record + INTEGERS + 8 * k, value, true);  // the common case, checked at once
   } else {
-    const [min, max] = INTEGER_RANGES[kind];
-    view.setBigInt64(record + INTEGERS + 8 * k, integer(f, k, value, min, max), true);
+    view.setBigInt64(record + INTEGERS + 8 * k, integer(f, k, value), true);
   }
 }
 
@@ -129,19 +140,19 @@ function cString(at) {
 }
 
 function variableByte(f, k, value) {
-  if (typeof value !== "string") throw wrongType(f, k, "a string of one character", value);
+  if (typeof value !== "string") throw wrongType(f, k, value);
   const bytes = encoder.encode(value);
-  if (value.length !== 1 || bytes.length !== 1 || bytes[0] === 0) throw new RangeError(`${f.js}(): ${f.parameters[k]} must be one byte in UTF-8, not ${JSON.stringify(value)}`);
+  if (value.length !== 1 || bytes.length !== 1 || bytes[0] === 0) throw new RangeError(`${f.js}(): ${f.parameters[k]} must be ${KINDS.c.expected} in UTF-8, not ${JSON.stringify(value)}`);
   return bytes[0];
 }
 
 function reals(f, k, value) {
-  if (value === null || typeof value !== "object" || typeof value.length !== "number") throw wrongType(f, k, "an array of numbers", value);
+  if (value === null || typeof value !== "object" || typeof value.length !== "number") throw wrongType(f, k, value);
   const values = Float64Array.from(value, (v, i) => {
     if (typeof v !== "number") throw new TypeError(`${f.js}(): ${f.parameters[k]}[${i}] must be a number, not ${typeof v}`);
     return v;
   });
-  if (values.length > INT32_MAX) throw new RangeError(`${f.js}(): at most 2^31 - 1 values`);
+  if (values.length > KINDS.a.longest) throw new RangeError(`${f.js}(): at most ${KINDS.a.longest} values`);
   return values;
 }
 
@@ -215,7 +226,10 @@ function result(f, results, kind) {
   switch (f.result) {
     case "real": return view.getFloat64(results + VALUE, true);
     case "boolean": return view.getBigInt64(results + INTEGER, true) !== 0n;
-    case "integer": return kind === ANSWER_IS_2_63 ? 2n ** 63n : view.getBigInt64(results + INTEGER, true);
+    case "integer": {
+      const integer = view.getBigInt64(results + INTEGER, true);
+      return kind === ANSWER_IS_2_63 ? -integer : integer;  // the C result is the answer's negation
+    }
     case "roots": {
       const roots = [];
       for (let j = Number(view.getBigInt64(results + INTEGER, true)); roots.length < j;) {
@@ -246,9 +260,13 @@ function rows(index, args) {
   let count = -1;
   args.forEach((value, k) => {
     if (!ArrayBuffer.isView(value)) return;
-    if (!(value instanceof COLUMNS[f.inputs[k]])) throw wrongType(f, k, `a number or a ${COLUMNS[f.inputs[k]].name}`, value);
+    if (!(value instanceof COLUMNS[f.inputs[k]])) throw wrongType(f, k, value, `a number or a ${COLUMNS[f.inputs[k]].name}`);
     if (count >= 0 && value.length !== count) throw new RangeError(`${f.js}(): the columns differ in length (${count} and ${value.length})`);
     count = value.length;
+    const kind = KINDS[f.inputs[k]];
+    if (kind.integerBits && kind.integerBits < 8 * value.BYTES_PER_ELEMENT) {  // an int column: each value checked
+      value.forEach((v, row) => { if (v < kind.lowest || v > kind.highest) throw outOfRange(f, k, v, `row ${row}: `); });
+    }
   });
   const columnsAt = RECORDS, dataAt = RECORDS + 64;
   const resultsAt = dataAt + 8 * count * args.length;
@@ -306,7 +324,14 @@ function bound(index) {
     return exported;
   }
   const exported = f.lenient
-    ? (...args) => call(index, args.slice(0, arity), args.length > arity && args[arity]?.lenient === true)
+    ? (...args) => {
+      if (args.length > arity + 1) throw arityError(f, args.length);  // the options last, if any
+      const options = args[arity] === undefined ? {} : args[arity];
+      if (options === null || typeof options !== "object" || Array.isArray(options) || ArrayBuffer.isView(options)) {
+        throw new TypeError(`${f.js}(): the options must be an object such as { lenient: true }`);
+      }
+      return call(index, args.slice(0, arity), options.lenient === true);
+    }
     : (...args) => {
       if (args.length !== arity) throw arityError(f, args.length);
       return call(index, args, false);

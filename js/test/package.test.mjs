@@ -14,6 +14,14 @@ import { replay } from "../golden.mjs";
 
 const packageDir = process.env.NUBO_JS_PACKAGE;
 const nubo = await import(pathToFileURL(join(packageDir, "nubo.mjs")).href);
+const table = JSON.parse(readFileSync(process.env.NUBO_TABLE_JSON, "utf8"));
+const byName = Object.fromEntries(nubo.FUNCTIONS.map((f) => [f.name, f]));
+
+// An ordinary argument of each kind, for the parameters a test leaves alone.
+const ORDINARY = { d: 1, i: 1n, l: 1n, t: "1", c: "x", a: [1] };
+const ordinary = (f) => [...f.inputs].map((kind) => ORDINARY[kind]);
+const takesColumns = (f) => /^[dil]+$/.test(f.inputs) && ["real", "integer", "boolean"].includes(f.result);
+const fitsBigInt64Array = (v) => BigInt.asIntN(8 * BigInt64Array.BYTES_PER_ELEMENT, v) === v;
 
 test("the golden file replays through the package", () => {
   const summary = replay(nubo, readFileSync(process.env.NUBO_GOLDEN_RESULTS, "utf8"));
@@ -42,14 +50,87 @@ test("functions of numbers take columns, typed arrays, in one call", () => {
   const a = BigInt64Array.from([12n, 7n, -(2n ** 63n)]);
   assert.deepEqual(nubo.gcd(a, 18n), BigInt64Array.from([6n, 1n, 2n]));
   assert.deepEqual(nubo.gcd(a.subarray(0, 2), BigInt64Array.from([18n, 21n])), BigInt64Array.from([6n, 7n]));
-  assert.throws(() => nubo.gcd(a, BigInt64Array.from([18n, 21n, 0n])), /row 2: the answer 2\^63/);
+  assert.throws(() => nubo.gcd(a, BigInt64Array.from([18n, 21n, 0n])), { message: `gcd(): row 2: ${byName.gcd.reason}` });
   assert.deepEqual(nubo.isPrime(BigInt64Array.from([2n, 4n, 97n])), Uint8Array.from([1, 0, 1]));
   const legs = Float64Array.from([3, 5, 1e200]);
   assert.deepEqual(Array.from(nubo.solveHypotenuse(legs.subarray(0, 2), 4)), [5, nubo.solveHypotenuse(5, 4)]);
   assert.throws(() => nubo.solveCentripetalScaling(legs), /row 2: the result overflows/);
   assert.throws(() => nubo.logBase(10, Float64Array.from([10, 0])), /logBase\(\): row 1: /);
   assert.throws(() => nubo.gcd(Float64Array.from([1]), 2n), TypeError);
-  assert.throws(() => nubo.gcd(BigInt64Array.from([1n]), BigInt64Array.from([1n, 2n])), RangeError);
+  assert.throws(() => nubo.factorial(Int32Array.from([5])), TypeError);  // an integer column is a BigInt64Array
+  for (const [a, b] of [[1, 2], [0, 2], [2, 0]]) {
+    assert.throws(() => nubo.gcd(new BigInt64Array(a), new BigInt64Array(b)), /gcd\(\): the columns differ in length/);
+  }
+  assert.deepEqual(nubo.gcd(new BigInt64Array(0), 2n), new BigInt64Array(0));  // no rows
+});
+
+// Each kind's column read as its own type, row for row: the same values, or
+// the first failing row's failure, as the scalar calls give.
+test("a column call gives row by row what the scalar calls give", () => {
+  const pools = { d: [0.5, 2, 3, 10], i: [2n, 0n, 1n, 2n], l: [12n, 18n, 7n, -4n] };
+  const typed = { d: Float64Array, i: BigInt64Array, l: BigInt64Array };
+  for (const f of nubo.FUNCTIONS.filter(takesColumns)) {
+    const columns = [...f.inputs].map((kind, k) => pools[kind].map((_, row) => pools[kind][(row + k) % 4]));
+    const scalars = columns[0].map((_, row) => {
+      try { return nubo[f.js](...columns.map((column) => column[row])); } catch (error) { return error; }
+    });
+    const call = () => nubo[f.js](...columns.map((column, k) => typed[f.inputs[k]].from(column)));
+    const failing = scalars.findIndex((s) => s instanceof Error);
+    if (failing >= 0) {
+      assert.throws(call, { name: "RangeError", message: new RegExp(`^${f.js}\\(\\): row ${failing}: `) }, f.js);
+    } else {
+      assert.deepEqual(Array.from(call()), scalars.map((s) => (typeof s === "boolean" ? Number(s) : s)), f.js);
+    }
+  }
+});
+
+// Every integer parameter takes its C type's range, from the table's bits,
+// and refuses one beyond it on either side, never wrapped: as a scalar, and
+// in a column where a BigInt64Array holds more than the kind.
+test("integers are taken to their kind's edges and refused one beyond, scalars and columns alike", () => {
+  const bits = Object.fromEntries(table.kinds.map((kind) => [kind.letter, kind.integerBits]));
+  const outOfRange = /is out of range/;
+  for (const f of nubo.FUNCTIONS) {
+    [...f.inputs].forEach((kind, k) => {
+      if (!bits[kind]) return;
+      const highest = (1n << BigInt(bits[kind] - 1)) - 1n, lowest = -highest - 1n;
+      const forms = (value) => [value, ...(takesColumns(f) && fitsBigInt64Array(value) ? [BigInt64Array.of(0n, value)] : [])];
+      const withValue = (value) => () => nubo[f.js](...ordinary(f).map((v, j) => (j === k ? value : v)));
+      const named = (value) => `${f.js}: ${f.parameters[k]} ${value}`;
+      for (const beyond of [lowest - 1n, highest + 1n]) {
+        for (const value of forms(beyond)) assert.throws(withValue(value), { name: "RangeError", message: outOfRange }, named(beyond));
+      }
+      for (const edge of [lowest, highest]) {
+        for (const value of forms(edge)) {
+          try { withValue(value)(); } catch (error) { assert.doesNotMatch(error.message, outOfRange, named(edge)); }
+        }
+      }
+    });
+  }
+});
+
+test("every function refuses one argument too many or too few", () => {
+  for (const f of nubo.FUNCTIONS) {
+    const args = [...ordinary(f), ...(f.lenient ? [{ lenient: true }] : [])];
+    assert.throws(() => nubo[f.js](...args, args[0]), { name: "TypeError", message: /takes/ }, f.js);
+    const fewer = ordinary(f).slice(0, f.inputs.length - (f.defaultVariable ? 2 : 1));
+    assert.throws(() => nubo[f.js](...fewer), TypeError, f.js);
+  }
+  assert.throws(() => nubo.evalExpr("1", "extra"), TypeError);
+  assert.throws(() => nubo.solvePolyEq("x = 1", "x", true), TypeError);  // the options are an object
+});
+
+test("a variable is one byte of UTF-8", () => {
+  assert.deepEqual(nubo.solvePolyEq("2y = 4", "y"), [2]);
+  for (const variable of ["\u00e9", "yy", "", "\0", "\u{1f600}"]) {
+    assert.throws(() => nubo.solvePolyEq("2y = 4", variable), { name: "RangeError", message: /variable must be one byte/ },
+      JSON.stringify(variable));
+  }
+});
+
+test("a problem in a text names its byte, or the end", () => {
+  assert.throws(() => nubo.solvePolyEq("x^2 = 4 junk"), { name: "RangeError", message: /: byte "j" at offset 8$/ });
+  assert.throws(() => nubo.solvePolyEq("x^2 = "), { name: "RangeError", message: /: at the end$/ });
 });
 
 // Against the C functions themselves (the wasm preset's nubo.wasm): for every
@@ -100,7 +181,6 @@ test("hostile arguments are refused with the right error, never passed off", () 
   assert.throws(() => nubo.evalExpr("\udc80"), TypeError);  // a lone surrogate
   assert.throws(() => nubo.evalExpr("(".repeat(300) + "1" + ")".repeat(300)), RangeError);  // deeper than the limit
   assert.throws(() => nubo.stat1var([1, "2"]), TypeError);
-  assert.throws(() => nubo.solvePolyEq("2y = 4", "yy"), RangeError);
   assert.throws(() => nubo.gcd(1), TypeError);
   const long = "1+".repeat(5 * 1024 * 1024) + "1";  // 10 MB of text
   assert.equal(nubo.evalExpr(long), 5 * 1024 * 1024 + 1);
