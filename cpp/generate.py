@@ -12,20 +12,12 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "functions"))
-from table import read_table  # noqa: E402
+from table import read_description, read_table  # noqa: E402
 
-THROWS = {
-    "none": "",
-    "flag": "Throws std::domain_error when {reason}.",
-    "roots": ("Gives the real roots, none when there is none. Throws std::domain_error for a text that does not "
-              "read as a sum of signed terms with one '=' (reading::lenient reads it as the C library does), a "
-              "degree above 2, or no term in the variable."),
-    "nan": "Throws std::domain_error when {reason}.",
-    "minus_one": "Throws std::domain_error when {reason}; a true -1 is a value.",
-    "zero": "Throws std::domain_error when {reason}; a true 0 is a value.",
-    "overflow": "Throws std::overflow_error when {reason}.",
-    "wide": "Throws std::range_error when {reason}, which std::int64_t cannot hold.",
-}
+# The exception of a failing call, by its failure's verdict (runtime.hpp's
+# detail::raise throws the same).
+EXCEPTIONS = {"failed": "std::domain_error", "out_of_range": "std::overflow_error",
+              "answer_is_2_63": "std::range_error"}
 PARAMETER_TYPES = {"d": "double", "i": "int", "l": "std::int64_t", "t": "text", "c": "char"}
 
 
@@ -82,16 +74,32 @@ def parameters(f, span=False):
     return ", ".join(listed)
 
 
-def doc_comment(f):
+def throws(f, failure):
+    """What f throws, from its failure's description: "" where it never fails."""
+    if failure["verdict"] not in EXCEPTIONS:
+        return ""
+    if failure["refuses"]:
+        lenient = " (reading::lenient reads the text as the C library does)" if f["lenient"] else ""
+        text = "Throws %s for %s%s." % (EXCEPTIONS[failure["verdict"]], failure["refuses"], lenient)
+    else:
+        text = "Throws %s when %s." % (EXCEPTIONS[failure["verdict"]], f["reason"])
+    if f["sentinel"] == "can_be_true":
+        text += " A true result can be %s as well, and is returned." % failure["returns"]
+    return text
+
+
+def doc_comment(f, failure):
     lines = [f["doc"], "C: nubo_%s(3). %s" % (f["name"], "The value comes from the C math library, with its "
                                             "last bit." if f["source"] == "math_library" else
                                             "The library's own arithmetic: the same bits everywhere.")]
-    if THROWS[f["failure"]]:
-        lines.append(THROWS[f["failure"]].format(reason=f["reason"]))
+    if f["result"] == "roots":
+        lines.append("Gives the real roots, none when there is none.")
+    if throws(f, failure):
+        lines.append(throws(f, failure))
     return "".join("/// %s\n" % line for line in lines)
 
 
-def function(f):
+def function(f, failure):
     text = ""
     if has_struct(f):
         members = " ".join("double %s;" % name for name in f["outputNames"])
@@ -100,7 +108,7 @@ def function(f):
     how = ", how" if f["lenient"] else ""
     text += ("%sinline %s %s(%s) {\n  nubo_arguments in{};\n%s  const nubo_results out = "
              "detail::call(NUBO_INDEX_%s, in%s);\n  %s\n}\n" % (
-                 doc_comment(f), return_type(f), f["name"], parameters(f), body, f["name"], how, returned(f)))
+                 doc_comment(f, failure), return_type(f), f["name"], parameters(f), body, f["name"], how, returned(f)))
     if "a" in f["inputs"]:
         # Any contiguous range of doubles, in C++20.
         forwarded = ", ".join("%s.data(), %s.size()" % (n, n) if kind == "a" else n
@@ -159,7 +167,8 @@ def replay(table, output):
 def main(table, source, output, replay_output=None):
     with open(os.path.join(source, "cpp", "runtime.hpp"), encoding="utf-8") as f:
         runtime = f.read()
-    functions = "\n".join(function(f) for f in read_table(table))
+    _, failures, functions = read_description(table)
+    functions = "\n".join(function(f, failures[f["failure"]]) for f in functions)
     os.makedirs(os.path.dirname(output), exist_ok=True)
     with open(output, "w", encoding="utf-8") as f:
         f.write(runtime + "\n" + functions + "\n}  // namespace nubo\n\n#endif\n")

@@ -5,14 +5,13 @@
 // A call goes through the function table to the C function and is judged by
 // the failure rules that the Python module, nubo-calc and the JavaScript
 // package share: a documented failure throws std::domain_error, an answer
-// beyond the result's type std::overflow_error (or std::range_error for a
-// gcd of 2^63), each carrying "nubo::NAME(ARGUMENTS): REASON". A true value
+// beyond the result's type std::overflow_error (or std::range_error for one
+// the C result shows as its negation), each carrying "nubo::NAME(ARGUMENTS): REASON". A true value
 // equal to a sentinel is a value. The bits are the C library's.
 #ifndef NUBO_HPP
 #define NUBO_HPP
 
 #include <array>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,7 +30,7 @@
 
 namespace nubo {
 
-// How solve_poly_eq reads its text: strictly, as every surface does unless
+// How an equation text is read: strictly, as every surface does unless
 // told otherwise (a stray byte is a failure), or leniently, as the C library
 // itself reads it (a stray byte ends the equation).
 enum class reading { strict, lenient };
@@ -128,10 +127,12 @@ inline nubo_results call(int index, const nubo_arguments &in, reading how = read
   return out;
 }
 
-// A column of doubles as the C functions take it: at most INT_MAX values.
+// A column of doubles as the C functions take it: at most as many values as
+// the column kind's longest.
 inline void set_values(nubo_arguments &in, const double *values, std::size_t count) {
+  const auto most = static_cast<std::size_t>(nubo_kind_of('a')->highest);
   if (values == nullptr && count > 0) throw std::invalid_argument("nubo: a null pointer with values to read");
-  if (count > static_cast<std::size_t>(INT_MAX)) throw std::length_error("nubo: more than INT_MAX values");
+  if (count > most) throw std::length_error("nubo: more than " + std::to_string(most) + " values");
   in.values = values;
   in.count = static_cast<int>(count);
 }

@@ -2,8 +2,13 @@
 // their three forms, and the golden file replayed through it with the C
 // library's bits.
 #include <climits>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +17,7 @@
 #include "failure_rules.h"
 #include "golden/golden_calls.h"
 #include "nubo.hpp"
+#include "random.h"
 
 namespace {
 
@@ -36,11 +42,20 @@ TEST(CppInterface, ResultsComeBackAsValuesAndNamedMembers) {
 }
 
 TEST(CppInterface, RootsAreARangeOfNoneToTwo) {
-  const nubo::roots two = nubo::solve_poly_eq("x^2 - 5x + 6 = 0");
-  ASSERT_EQ(two.size(), 2u);
-  EXPECT_EQ(std::vector<double>(two.begin(), two.end()), (std::vector<double>{3.0, 2.0}));
-  EXPECT_EQ(nubo::solve_poly_eq("2y = 4", 'y').size(), 1u);
-  EXPECT_TRUE(nubo::solve_poly_eq("x^2 + 1 = 0").empty());  // no real root is an answer
+  struct Case {
+    const char *equation;
+    std::vector<double> roots;
+  };
+  const Case cases[] = {
+      {"x^2 - 5x + 6 = 0", {3.0, 2.0}}, {"2x = 4", {2.0}}, {"x^2 + 1 = 0", {}},  // no real root is an answer
+  };
+  for (const Case &c : cases) {
+    const nubo::roots r = nubo::solve_poly_eq(c.equation);
+    EXPECT_EQ(std::vector<double>(r.begin(), r.end()), c.roots) << c.equation;
+    EXPECT_EQ(r.size(), c.roots.size()) << c.equation;
+    EXPECT_EQ(r.empty(), c.roots.empty()) << c.equation;
+  }
+  EXPECT_EQ(nubo::solve_poly_eq("2y = 4", 'y')[0], 2.0);
 }
 
 // True values equal to a sentinel are values; the sentinel where the rule
@@ -70,6 +85,18 @@ TEST(CppInterface, AFailureNamesTheCallAndItsReason) {
       {[] { nubo::solve_cramers_2x2(1, 2, 3, 2, 4, 5); },
        "nubo::solve_cramers_2x2(1, 2, 3, 2, 4, 5): the determinant is near zero"},
       {[] { nubo::stat_1var(nullptr, 0); }, "nubo::stat_1var(0 values): there are no values"},
+      // A real as it reads back, all 17 digits.
+      {[] { nubo::log_base(0.1, -2); },
+       "nubo::log_base(0.10000000000000001, -2): the base is not positive or is 1, or x is not positive"},
+      // A text of 40 bytes whole, a longer one cut there.
+      {[] { nubo::eval_expr("(1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1"); },
+       "nubo::eval_expr(\"(1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1\"): the text is not one expression with a "
+       "finite "
+       "value"},
+      {[] { nubo::eval_expr("((1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1"); },
+       "nubo::eval_expr(\"((1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+...\"): the text is not one expression "
+       "with a "
+       "finite value"},
   };
   for (const Case &c : cases) {
     try {
@@ -138,6 +165,91 @@ TEST(CppInterface, TheGoldenFileGivesTheCLibrarysBits) {
   }
   EXPECT_GT(answered, 2000);
   EXPECT_GT(thrown, 100);
+}
+
+// ---- Each "/// Throws" of nubo.hpp against the calls ---------------------
+
+// What nubo.hpp's doc comments say each function throws: the exception's
+// name and "when REASON" or "for REFUSALS", by function name.
+std::map<std::string, std::pair<std::string, std::string>> documented_throws() {
+  std::ifstream file(NUBO_HPP_FILE);
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string hpp = text.str();
+  const std::regex entry(
+      R"(/// Throws (std::\w+) ((?:when|for) [^\n]*?)\.(?: [^\n]*)?\n(?:///[^\n]*\n)*inline \S+ (\w+)\()");
+  std::map<std::string, std::pair<std::string, std::string>> found;
+  for (std::sregex_iterator m(hpp.begin(), hpp.end(), entry), end; m != end; ++m) {
+    found[(*m)[3]] = {(*m)[1], (*m)[2]};
+  }
+  return found;
+}
+
+// Calls of f: the golden file's, and for a function of numbers, arguments
+// from a pool of edges besides (the golden file need not reach every
+// failure), each integer kind's range among them.
+std::vector<golden::Call> calls_of(const nubo_function &f) {
+  std::vector<golden::Call> calls;
+  std::string written_on;
+  for (const golden::Line &line : golden::read_golden(NUBO_GOLDEN_RESULTS, written_on)) {
+    golden::Call c;
+    if (line.function == f.name && golden::parse_inputs(f, line.inputs, c) &&
+        !golden::leaves_out_prime(f, c)) {
+      calls.push_back(c);
+    }
+  }
+  if (std::string(f.inputs).find_first_not_of("dil") != std::string::npos) return calls;
+  static const double reals[] = {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 3.0, 1e-12, -1e-13, 1e300, INFINITY, NAN};
+  Random random(20261225);
+  for (int round = 0; round < 3000; ++round) {
+    golden::Call c;
+    for (int k = 0; k < f.input_count; ++k) {
+      const nubo_kind *kind = nubo_kind_of(f.inputs[k]);
+      const std::int64_t integers[] = {-3, -1, 0, 1, 2, 3, 6, kind->lowest, kind->highest};
+      c.in.reals[k] = reals[random.below(sizeof reals / sizeof reals[0])];
+      c.in.integers[k] = integers[random.below(sizeof integers / sizeof integers[0])];
+    }
+    calls.push_back(c);
+  }
+  return calls;
+}
+
+const std::type_info *exception_named(const std::string &name) {
+  if (name == "std::domain_error") return &typeid(std::domain_error);
+  if (name == "std::overflow_error") return &typeid(std::overflow_error);
+  if (name == "std::range_error") return &typeid(std::range_error);
+  return nullptr;
+}
+
+// Each function that fails has its "/// Throws", and some call throws just
+// that exception: with the function's reason where it says "when", for any
+// of its refusals where it says "for". A function that never fails has none.
+TEST(CppInterface, EachDocumentedThrowIsWhatACallThrows) {
+  const auto documented = documented_throws();
+  for (const nubo_function &f : nubo_functions) {
+    SCOPED_TRACE(f.name);
+    const bool fails = std::string(nubo_failure_of(&f)->verdict) != "answered";
+    const auto said = documented.find(f.name);
+    ASSERT_EQ(said != documented.end(), fails) << "a \"/// Throws\" where and only where the function fails";
+    if (!fails) continue;
+    const std::type_info *type = exception_named(said->second.first);
+    ASSERT_NE(type, nullptr) << said->second.first;
+    const std::string &when = said->second.second;
+    const bool by_reason = when.rfind("when ", 0) == 0;
+    ASSERT_TRUE(!by_reason || when == std::string("when ") + f.reason) << when;
+    int thrown = 0;
+    for (golden::Call &c : calls_of(f)) {
+      nubo_results out{};
+      try {
+        cpp_replay::call(static_cast<int>(&f - nubo_functions), c.arguments(), out);
+      } catch (const std::exception &error) {
+        const std::string message = error.what();
+        const bool reason = message.find(std::string("): ") + f.reason) != std::string::npos;
+        if (typeid(error) == *type && (reason || !by_reason)) ++thrown;
+      }
+    }
+    EXPECT_GT(thrown, 0) << "no call throws " << said->second.first << " " << when;
+  }
 }
 
 }  // namespace
