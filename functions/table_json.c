@@ -6,8 +6,8 @@
 #include "nubo_shapes.h"
 #include "text_limits.h"
 
-#define NUBO_JSON_TEXT(value) NUBO_JSON_TEXT_(value)
-#define NUBO_JSON_TEXT_(value) #value
+#define NUBO_JSON_TEXT(...) NUBO_JSON_TEXT_(__VA_ARGS__)
+#define NUBO_JSON_TEXT_(...) #__VA_ARGS__
 #define NUBO_JSON_BOOL_0 false
 #define NUBO_JSON_BOOL_1 true
 #define NUBO_JSON_BOOL(flag) NUBO_JSON_BOOL_(flag)
@@ -48,6 +48,7 @@
                "name" : #name,                                                                         \
                         "family" : #family,                                                            \
                                    "shape" : #shape,                                                   \
+                                             "cType" : NUBO_JSON_TEXT(NUBO_JSON_FIELD(NUBO_SHAPE_TYPE, shape)), \
                                              "cParameters"                                             \
         : NUBO_JSON_FIELD(NUBO_SHAPE_C_PARAMETERS, shape),                                             \
           "inputs" : NUBO_JSON_FIELD(NUBO_SHAPE_INPUTS, shape),                                        \

@@ -1,6 +1,6 @@
 """Writes the section-3 reference pages: nubo_NAME.3 for every function, and
-nubo.3, from the function table, the contract comments of include/nubo.h and
-the shortest answered call of each function in the golden file.
+nubo.3, from the function table (its prototype, parameters, doc, failure and
+sentinel) and the shortest answered call of each function in the golden file.
 
     python3 generate.py TABLE_JSON SOURCE_DIR VERSION OUTPUT_DIR
 
@@ -16,46 +16,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "functions"))
-from table import read_table  # noqa: E402
-
-SECTION = re.compile(r"^/\* ---- (.*?) -+\s*(.*?)\s*\*/$", re.S)
-DECLARATION = re.compile(r"NUBO_API (.+?) (nubo_\w+)\((.*?)\);", re.S)
-
-
-# ---- The header: each function's declaration, its comment and its section's notes
-
-def comment_text(block):
-    """The words of a /* ... */ block, its lines joined."""
-    body = re.sub(r"^/\*|\*/$", "", block.strip())
-    return " ".join(line.strip().lstrip("*").strip() for line in body.splitlines()).strip()
-
-
-def read_header(source):
-    """For each function: its return type, parameters, comment, and its
-    section's title and notes."""
-    with open(os.path.join(source, "include", "nubo.h"), encoding="utf-8") as f:
-        text = f.read()
-    start = text.index('extern "C" {')
-    pieces = re.findall(r"/\*.*?\*/|NUBO_API .+?;", text[start:], re.S)
-    found, title, notes, last_comment = {}, "", [], ""
-    for piece in pieces:
-        if piece.startswith("/*"):
-            m = SECTION.match(piece)
-            if m:
-                title, notes, last_comment = m.group(1), [comment_text("/*" + m.group(2) + "*/")], ""
-                notes = [n for n in notes if n]
-            else:
-                if last_comment:
-                    notes.append(last_comment)  # a comment of no function: a note of its section
-                last_comment = comment_text(piece)
-            continue
-        m = DECLARATION.match(piece)
-        returns, name, parameters = m.group(1), m.group(2), " ".join(m.group(3).split())
-        found[name[5:]] = {"returns": returns, "parameters": [p.strip() for p in parameters.split(",")],
-                           "comment": last_comment, "section": title, "notes": list(notes)}
-        last_comment = ""
-    return found
-
+from table import integer_range, read_description  # noqa: E402
 
 # ---- The golden file: an answered call to show
 
@@ -88,8 +49,10 @@ def real(word):
     return float.fromhex(word) if not word.startswith("nan") else float("nan")
 
 
-def answered(f, results):
-    """Whether a recorded result is a plain answer worth showing."""
+def answered(f, results, kinds):
+    """Whether a recorded result is a plain answer worth showing: no flag of
+    0, no roots, NaN or infinity, and no integer at the bottom of its range,
+    where a result stands for an answer its type cannot hold."""
     words = [w for _, w in results]
     if f["result"] in ("flag", "summary") and words[0] != "1":
         return False
@@ -97,12 +60,13 @@ def answered(f, results):
         return False
     reals = words[1:] if f["result"] in ("flag", "summary", "roots") else words
     if f["result"] in ("boolean", "integer"):
-        return not words[0].startswith("-9223372036854775808")
+        lowest = min(integer_range(kind)[0] for kind in kinds.values() if kind["integerBits"])
+        return int(words[0]) != lowest
     shown = [w for w in reals if w != "untouched"]
     return all(not w.startswith("nan") and "inf" not in w for w in shown)
 
 
-def shortest_answer(source, f):
+def shortest_answer(source, f, kinds):
     """The answered call of the golden file with the shortest inputs."""
     best = None
     with open(os.path.join(source, "tests", "golden", "golden_results.txt"), encoding="latin-1") as file:
@@ -115,7 +79,7 @@ def shortest_answer(source, f):
             length = sum(len(c_literal(kind, w)) for kind, (_, w) in zip(f["inputs"], inputs))
             plain = all(re.fullmatch(r"[ -~]*", w) if kind == "t" else kind != "d" or math.isfinite(real(w))
                         for kind, (_, w) in zip(f["inputs"], inputs))
-            if plain and answered(f, results) and (best is None or length < best[0]):
+            if plain and answered(f, results, kinds) and (best is None or length < best[0]):
                 best = (length, inputs, results)
     return best[1:] if best else None
 
@@ -192,57 +156,90 @@ def example(f, inputs, results):
 
 # ---- The pages
 
-RETURNS = {
-    "flag": "Returns 1 and stores {outputs} on success. Returns 0 and writes nothing when {reason}.",
-    "roots": ("Returns how many roots it stored, 0 to 2. A text that holds no term in the variable, or a "
-              "degree above 2, also gives 0."),
-    "nan": ("Returns the NaN sentinel, 0x7ff8000000000000, when {reason}. A NaN argument gives a NaN result, "
-            "which may carry the same bits: the condition on the arguments, not the value, tells a failure."),
-    "minus_one": ("Returns \\-1.0 when {reason}. A true result can be \\-1.0 as well: the condition on the "
-                  "arguments, not the value, tells a failure."),
-    "zero": ("Returns 0.0 when {reason}. A true result can be 0.0 as well: the condition on the arguments, "
-             "not the value, tells a failure."),
-    "overflow": "Returns 0 when {reason}, and when either argument is 0, where 0 is the true result.",
-    "wide": "Returns \\-2^63 (INT64_MIN) where {reason}, which has no int64_t form.",
-}
+ANSWERS = {"real": "Returns the result as a double.", "boolean": "Returns 1 or 0.", "integer": "Returns the result.",
+           "flag": "Returns 1 and stores {outputs} on success.", "summary": "Returns 1 and stores {outputs} on success.",
+           "roots": "Returns how many roots it stored, 0 to 2.",
+           "none": "Returns nothing; it stores {outputs} through the output pointers."}
 
 
-def returns_text(f):
-    if f["failure"] == "none":
-        kind = {"real": "the result as a double", "boolean": "1 or 0", "integer": "the result",
-                "none": "nothing; it stores %s through the output pointers" % ", ".join(f["outputNames"])}
-        return "Returns %s. No argument is refused." % kind[f["result"]]
-    return RETURNS[f["failure"]].format(reason=roff(f["reason"]), outputs=", ".join(f["outputNames"]))
+def returns_text(f, failure):
+    """What f returns, and on failure what its failure's description says it
+    returns, and whether a true result can be that value too."""
+    text = ANSWERS[f["result"]].format(outputs=", ".join(f["outputNames"]))
+    if failure["verdict"] == "answered":
+        return roff(text)
+    text += " On failure it returns %s." % failure["returns"]
+    if f["sentinel"] == "can_be_true":
+        text += (" A true result can be %s as well: the condition on the arguments, not the value, tells a "
+                 "failure." % failure["returns"])
+    elif f["sentinel"] == "never_true":
+        text += " No true result is %s: that value always means a failure." % failure["returns"]
+    return roff(text)
 
 
-def synopsis(name, declaration):
+def errors_text(f, failure):
+    """When f fails, from its reason and its failure kind's refusals."""
+    if failure["verdict"] == "answered":
+        return "None: no argument is refused. The function sets no \\fIerrno\\fP and prints nothing."
+    refuses = (" It refuses " + failure["refuses"] + ".") if failure["refuses"] else ""
+    return (roff("It fails when %s.%s" % (f["reason"], refuses)) +
+            " Failures are return values: the function sets no \\fIerrno\\fP and prints nothing.")
+
+
+def c_parameters(f):
+    """The prototype's parameters in order, each (C type, name): the types
+    from the shape's C type, the names the table's inputs and outputs; a
+    column is its values and their count."""
+    head, listed = re.fullmatch(r"(.*?)\s*\(\*\)\((.*)\)", f["cType"]).groups()
+    types = [t.strip() for t in listed.split(",")]
+    inputs, outputs = iter(f["parameters"]), iter(f["outputNames"])
+    names = []
+    for letter in f["cParameters"]:
+        if letter == "o":
+            names.append(next(outputs))
+        elif letter == "a":
+            names += [next(inputs), "count"]
+        else:
+            names.append(next(inputs))
+    return head, list(zip(types, names))
+
+
+def synopsis(f):
     """The prototype, the parameter names in italics."""
-    parts = ['"%s %s(' % (declaration["returns"], "nubo_" + name)]
-    for k, parameter in enumerate(declaration["parameters"]):
-        m = re.match(r"(.*?)(\w+)$", parameter)
-        kind, pname = m.group(1), m.group(2)
-        parts.append(('%s%s" %s "' % (", " if k else "", kind, pname)))
+    returned, listed = c_parameters(f)
+    parts = ['"%s nubo_%s(' % (returned, f["name"])]
+    for k, (c_type, name) in enumerate(listed):
+        parts.append('%s%s%s" %s "' % (", " if k else "", c_type, "" if c_type.endswith("*") else " ", name))
     return ".BI " + "".join(parts) + ');"'
 
 
-def page(f, declaration, family, version, source):
+def arguments_text(f, kinds):
+    """Each input as the table's kind describes it."""
+    lines = []
+    for name, letter in zip(f["parameters"], f["inputs"]):
+        kind = kinds[letter]
+        most = " (at most %d)" % kind["longest"] if kind["longest"] > 1 else ""
+        lines += [".TP", ".I " + name, roff("%s%s: %s." % (kind["expected"][0].upper() + kind["expected"][1:], most,
+                                                          kind["reading"]))]
+    return lines
+
+
+def page(f, failure, kinds, family, version, source):
     upper = "NUBO_" + f["name"].upper()
     lines = ['.TH %s 3 "" "nubo %s" "nubo Library Functions"' % (upper, version),
              ".SH NAME", "nubo_%s \\- %s" % (f["name"], roff(f["doc"][0].lower() + f["doc"][1:].rstrip("."))),
              ".SH LIBRARY", "nubo (libnubo, \\fI\\-lnubo\\fP)",
-             ".SH SYNOPSIS", ".nf", ".B #include <nubo.h>", ".PP", synopsis(f["name"], declaration), ".fi",
-             ".SH DESCRIPTION", roff(declaration["comment"])]
-    for note in declaration["notes"]:
-        lines += [".PP", roff(note)]
+             ".SH SYNOPSIS", ".nf", ".B #include <nubo.h>", ".PP", synopsis(f), ".fi",
+             ".SH DESCRIPTION", roff(f["doc"])] + arguments_text(f, kinds)
     lines += [".PP", roff("Its value comes from the C math library and carries that library's last bit."
                           if f["source"] == "math_library" else
                           "The library's own arithmetic: the same bits on every platform, NaN payloads aside."),
-              ".SH RETURN VALUE", returns_text(f),
-              ".SH ERRORS", "None: failures are return values. The function sets no \\fIerrno\\fP and prints "
-              "nothing.",
+              ".PP", "The comment above its declaration in \\fI<nubo.h>\\fP gives its arithmetic step by step.",
+              ".SH RETURN VALUE", returns_text(f, failure),
+              ".SH ERRORS", errors_text(f, failure),
               ".SH THREAD SAFETY", "MT\\-Safe. It keeps no state, allocates nothing and writes only through its "
               "own output pointers, so any number of threads may call it at once."]
-    answer = shortest_answer(source, f)
+    answer = shortest_answer(source, f, kinds)
     if answer:
         program, printed = example(f, *answer)
         lines += [".SH EXAMPLES", "The program", ".PP", ".in +4n", ".EX"] + [roff(l) for l in program] + [
@@ -266,15 +263,15 @@ nubo (libnubo, \\fI\\-lnubo\\fP)
 From C++, \\fB#include <nubo.hpp>\\fP gives the same functions in namespace \\fBnubo\\fP, their results returned
 and their failures thrown.
 .SH DESCRIPTION
-{header}
-.PP
 Every function is an entry point of its own: there is no initialisation, no handle and no context.
-Failures are return values: a flag of 0, no roots, or a sentinel value, each function's page says which.
+None keeps state, allocates or prints, so any number of threads may call them at once.
+.PP
+Failures are return values, each function's page says which: {failures}.
+On failure no output is written.
 .SS Defined to the last bit
 The library's own arithmetic gives the same bits on every platform: each function performs its IEEE 754
 binary64 operations in a fixed order, never fused into multiply\\-adds and never reordered. The one exception
 is the bits of a NaN that an operation creates, whose sign and payload IEEE 754 leaves to the processor.
-The NaN sentinel of the solvers is 0x7ff8000000000000 everywhere.
 Values from the C math library (\\fBpow\\fP, \\fBlog\\fP, \\fBasin\\fP, \\fBatan2\\fP, \\fBhypot\\fP) carry that
 library's own last bit, an ulp or two apart between C libraries.
 .SS Platforms
@@ -289,16 +286,12 @@ configured.
 """
 
 
-def overview(functions, header, version):
+def overview(functions, failures, version):
     listed = "\n".join(".TP\n.BR nubo_%s (3)\n%s" % (f["name"], roff(f["doc"])) for f in functions)
     see_also = ",\n".join(".BR nubo_%s (3)" % f["name"] for f in functions)
-    return OVERVIEW.format(version=version, header=roff(header), functions=listed, see_also=see_also)
-
-
-def header_summary(source):
-    with open(os.path.join(source, "include", "nubo.h"), encoding="utf-8") as f:
-        first = re.match(r"/\*.*?\*/", f.read(), re.S).group(0)
-    return comment_text(first).split(": ", 1)[1][0].upper() + comment_text(first).split(": ", 1)[1][1:]
+    used = [f["failure"] for f in functions]
+    returns = [failures[kind]["returns"] for kind in failures if kind in used and failures[kind]["returns"]]
+    return OVERVIEW.format(version=version, failures=roff("; ".join(returns)), functions=listed, see_also=see_also)
 
 
 def write_page(path, text):
@@ -310,14 +303,14 @@ def write_page(path, text):
 
 
 def main(table, source, version, output):
-    functions = read_table(table)
-    header = read_header(source)
+    kinds, failures, functions = read_description(table)
     os.makedirs(output, exist_ok=True)
     for f in functions:
         family = [g for g in functions if g["family"] == f["family"]]
-        write_page(os.path.join(output, "nubo_%s.3" % f["name"]), page(f, header[f["name"]], family, version, source))
+        write_page(os.path.join(output, "nubo_%s.3" % f["name"]),
+                   page(f, failures[f["failure"]], kinds, family, version, source))
     # Last: the build takes nubo.3 for the sign that every page is there.
-    write_page(os.path.join(output, "nubo.3"), overview(functions, header_summary(source), version))
+    write_page(os.path.join(output, "nubo.3"), overview(functions, failures, version))
 
 
 if __name__ == "__main__":
