@@ -75,7 +75,7 @@ def scanned():
     paths = []
     for surface in SURFACES:
         for folder, subfolders, files in os.walk(os.path.join(SOURCE, surface)):
-            subfolders[:] = sorted(s for s in subfolders if s not in ("__pycache__", "node_modules"))
+            subfolders[:] = sorted(s for s in subfolders if s not in ("__pycache__", "node_modules", "build", "dist") and not s.endswith(".egg-info"))
             for name in sorted(files):
                 path = os.path.relpath(os.path.join(folder, name), SOURCE).replace(os.sep, "/")
                 if not is_set_aside(path):
