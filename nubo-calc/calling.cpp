@@ -1,11 +1,13 @@
 #include "calling.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "arguments.h"
+#include "column.h"
 #include "failure_rules.h"
 #include "nubo.h"
 #include "printing.h"
@@ -30,42 +32,78 @@ std::string place_in(const char *text, const nubo_verdict &verdict) {
   return " at offset " + std::to_string(verdict.offset) + ", " + quoted(text + verdict.offset, 1);
 }
 
-// The roots of an equation text, as "x = 3" lines or "no real solution".
-bool solve(const char *text, const Origin &origin) {
+// The solver's judged call on an equation text, for the variable -v names.
+nubo_verdict solve_judged(const char *text, nubo_results &r) {
   const nubo_function &f = equation_solver();
   nubo_arguments in{};
   in.text = text;
   in.variable = settings.variable;
-  nubo_results r{};
+  r = nubo_results{};
   nubo_call(&f, &in, &r);
   nubo_verdict verdict;
   nubo_judge(&f, &in, &r, settings.lenient, &verdict);
+  return verdict;
+}
+
+// The roots of an equation text, as "x = 3" lines or "no real solution".
+bool solve(const char *text, const Origin &origin) {
+  nubo_results r;
+  const nubo_verdict verdict = solve_judged(text, r);
   if (verdict.kind != NUBO_ANSWERED) {
     report("%scannot solve %s for %s: %s%s", origin.prefix().c_str(), quoted(text).c_str(),
            quoted(&settings.variable, 1).c_str(), verdict.reason, place_in(text, verdict).c_str());
     return false;
   }
-  if (r.integer == 0) {
-    out.text("no real solution");
-    out.end_line();
-  }
+  if (r.integer == 0) out.text("no real solution");
+  // A line for each root, or with --keep-lines one line for them all:
+  // "x = 3, x = 2".
   for (std::int64_t k = 0; k < r.integer; ++k) {
+    if (k > 0 && settings.keep_lines) out.text(", ");
+    if (k > 0 && !settings.keep_lines) out.end_line();
     out.character(settings.variable);
     out.text(" = ");
     out.number(r.outputs[k]);
-    out.end_line();
   }
+  out.end_line();
   return true;
 }
 
-// A line of standard input that failed: with --keep-lines, its reason in
-// its place, so that the output lines up with the input.
+// An input that failed: with --keep-lines, its reason in its place, so that
+// the output lines up with the input.
 [[gnu::cold]] void line_failed() {
   if (!settings.keep_lines) return;
   out.text("error: ");
   out.text(last_reason());
   out.end_line();
 }
+
+// The inputs that failed, counted as they are handled, each in its place
+// with --keep-lines. A run goes on past a failure, unless --stop-at-first.
+class Failures {
+ public:
+  // Notes whether an input was handled; false where the run stops there.
+  bool go_on_after(bool handled) {
+    if (handled) return true;
+    line_failed();
+    ++count;
+    return !settings.stop_at_first;
+  }
+  bool any() const { return count > 0; }
+  // After the last line of standard input: "2 of 7 lines failed" where any
+  // did and the run went on to the end; the exit status.
+  int status(const Lines &lines) const {
+    if (count == 0) return 0;
+    const long total = lines.origin.line;
+    if (!settings.stop_at_first) report("%ld of %ld line%s failed", count, total, total == 1 ? "" : "s");
+    return exit_failed;
+  }
+
+ private:
+  long count = 0;
+};
+
+// A blank line of standard input, which --keep-lines keeps as an empty line.
+void keep_blank_line() { out.end_line(); }
 
 // A line that is no text for the library, reported; false for those.
 bool fits_as_text(const char *line, std::size_t length, const Origin &origin) {
@@ -128,55 +166,89 @@ bool call_with(const nubo_function &f, int count, char **args, const Origin &ori
   return call_and_print(f, in, origin);
 }
 
-// f once for each line of standard input: a function whose first input is a
+// The words of a line as f's arguments: a function whose first input is a
 // text takes the whole line as that text (an equation's variable from -v);
-// any other takes the line's blank-separated words as its arguments.
+// any other takes the line's blank-separated words.
+void arguments_of_line(const nubo_function &f, char *line, char *variable_text, std::vector<char *> &words) {
+  words.clear();
+  if (f.inputs[0] == 't') {
+    words.push_back(line);
+    if (f.inputs[1] == 'c') words.push_back(variable_text);
+  } else {
+    split_words(line, words);
+  }
+}
+
+// f once for each line of standard input.
 int call_over_lines(const nubo_function &f) {
   Lines lines;
-  bool all_handled = true;
+  lines.keep_blank = settings.keep_lines;
+  Failures failures;
   std::size_t length = 0;
+  bool blank = false;
   std::vector<char *> words;  // kept from line to line, as its storage is
   char variable_text[2] = {settings.variable, '\0'};
-  for (char *line; (line = lines.next(length)) != nullptr;) {
+  for (char *line; (line = lines.next(length, blank)) != nullptr;) {
+    if (blank) {
+      keep_blank_line();
+      continue;
+    }
     bool handled = false;
     if (fits_as_text(line, length, lines.origin)) {
-      words.clear();
-      if (f.inputs[0] == 't') {
-        words.push_back(line);
-        if (f.inputs[1] == 'c') words.push_back(variable_text);
-      } else {
-        split_words(line, words);
-      }
+      arguments_of_line(f, line, variable_text, words);
       bool usage = false;
       handled = call_with(f, static_cast<int>(words.size()), words.data(), lines.origin, &usage);
     }
-    if (!handled) line_failed();
-    all_handled &= handled;
+    if (!failures.go_on_after(handled)) break;
   }
-  return all_handled ? 0 : exit_failed;
+  return failures.status(lines);
 }
 
 // A column's values from its arguments, each a real; false, reported, where
 // one is not.
-bool values_of_arguments(const nubo_function &f, int count, char **args, std::vector<double> &values) {
-  values.resize(static_cast<std::size_t>(count));
+bool values_of_arguments(const nubo_function &f, int count, char **args, Column &values) {
   for (int i = 0; i < count; ++i) {
-    if (!read_real(args[i], &values[static_cast<std::size_t>(i)])) {
+    double v = 0.0;
+    if (!read_real(args[i], &v)) {
       report("%s: value %d: %s%s", f.name, i + 1, quoted(args[i]).c_str(), not_a_real);
       return false;
     }
+    values.push(v);
   }
   return true;
 }
 
+// Value `v` of a line of standard input for f's column, unless the field is
+// missing or no number there; false, reported, for those.
+bool value_of_line(const nubo_function &f, const char *line, std::size_t length, const Origin &origin,
+                   std::string &field, double *v) {
+  if (!field_of(line, length, settings.field, settings.delimiter, field)) {
+    report("line %ld: no field %lld", origin.line, static_cast<long long>(settings.field));
+    return false;
+  }
+  switch (read_field_number(field, v)) {
+    case FieldReading::read:
+      return true;
+    case FieldReading::out_of_range:
+      report("line %ld: %s: cannot read %s: %s", origin.line, f.name,
+             quoted(field.data(), field.size()).c_str(), std::strerror(ERANGE));
+      return false;
+    case FieldReading::not_a_number:
+      break;
+  }
+  report("line %ld: %s: cannot read %s", origin.line, f.name, quoted(field.data(), field.size()).c_str());
+  return false;
+}
+
 // A column's values from the chosen field of each line of standard input,
-// after the header if there is one; false, each reported, where one cannot
-// be read.
-bool values_of_lines(const nubo_function &f, std::vector<double> &values) {
+// after the header if there is one; the exit status of the reading, each
+// line that cannot be read reported.
+int values_of_lines(const nubo_function &f, Column &values) {
+  const std::uint64_t most = static_cast<std::uint64_t>(nubo_kind_of(f.inputs[0])->highest);
   Lines lines;
+  Failures failures;
   std::size_t length = 0;
   std::string field;
-  bool all_read = true;
   bool skip_header = settings.header;
   for (const char *line; (line = lines.next(length)) != nullptr;) {
     if (skip_header) {
@@ -184,34 +256,32 @@ bool values_of_lines(const nubo_function &f, std::vector<double> &values) {
       continue;
     }
     double v = 0.0;
-    if (!field_of(line, length, settings.field, settings.delimiter, field)) {
-      report("line %ld: no field %lld", lines.origin.line, static_cast<long long>(settings.field));
-      all_read = false;
-    } else if (!read_field_number(field, &v)) {
-      report("line %ld: %s: cannot read %s", lines.origin.line, f.name,
-             quoted(field.data(), field.size()).c_str());
-      all_read = false;
-    } else {
-      values.push_back(v);
+    const bool read = value_of_line(f, line, length, lines.origin, field, &v);
+    if (read && values.size() == most) {
+      report("%s: more than %llu values", f.name, static_cast<unsigned long long>(most));
+      return exit_failed;
     }
+    if (read) values.push(v);
+    if (!failures.go_on_after(read)) break;
   }
-  return all_read;
+  return failures.status(lines);
 }
 
 // f over a column: its arguments, or one value a line of standard input.
 int call_over_column(const nubo_function &f, int count, char **args) {
-  std::vector<double> values;
-  const bool read = count > 0 ? values_of_arguments(f, count, args, values) : values_of_lines(f, values);
-  if (!read) return exit_failed;
-  const nubo_kind &column = *nubo_kind_of(f.inputs[0]);
-  if (values.size() > static_cast<std::uint64_t>(column.highest)) {
-    report("%s: more than %lld values", f.name, static_cast<long long>(column.highest));
+  Column values;
+  if (count > 0 ? !values_of_arguments(f, count, args, values) : values_of_lines(f, values) != 0)
     return exit_failed;
-  }
   nubo_arguments in{};
   in.values = values.data();
   in.count = static_cast<int>(values.size());
   return call_and_print(f, in, Origin{}) ? 0 : exit_failed;
+}
+
+// Whether f takes several arguments, one call each, as factor does: a
+// function of one integer or one real.
+bool answers_each_argument(const nubo_function &f) {
+  return f.input_count == 1 && (f.inputs[0] == 'd' || f.inputs[0] == 'i' || f.inputs[0] == 'l');
 }
 
 }  // namespace
@@ -235,23 +305,49 @@ bool handle_text(const char *text, const Origin &origin) {
   return false;
 }
 
-bool handle_lines() {
-  Lines lines;
-  bool all_handled = true;
-  std::size_t length = 0;
-  for (const char *line; (line = lines.next(length)) != nullptr;) {
-    const bool handled = fits_as_text(line, length, lines.origin) && handle_text(line, lines.origin);
-    if (!handled) line_failed();
-    all_handled &= handled;
+bool reads_as_text(const char *text) {
+  double value;
+  if (nubo_eval_expr(text, &value)) return true;
+  nubo_results r;
+  return std::strchr(text, '=') != nullptr && solve_judged(text, r).kind == NUBO_ANSWERED;
+}
+
+int handle_texts(int count, char **texts) {
+  Failures failures;
+  for (int i = 0; i < count && failures.go_on_after(handle_text(texts[i], Origin{})); ++i) {
   }
-  return all_handled;
+  return failures.any() ? exit_failed : 0;
+}
+
+int handle_lines() {
+  Lines lines;
+  lines.keep_blank = settings.keep_lines;
+  Failures failures;
+  std::size_t length = 0;
+  bool blank = false;
+  for (const char *line; (line = lines.next(length, blank)) != nullptr;) {
+    if (blank) {
+      keep_blank_line();
+      continue;
+    }
+    const bool handled = fits_as_text(line, length, lines.origin) && handle_text(line, lines.origin);
+    if (!failures.go_on_after(handled)) break;
+  }
+  return failures.status(lines);
 }
 
 int call_function(const nubo_function &f, int count, char **args) {
   if (f.inputs[0] == 'a') return call_over_column(f, count, args);
   if (count == 0) return call_over_lines(f);
   bool usage = false;
+  if (count > 1 && answers_each_argument(f)) {
+    Failures failures;
+    for (int i = 0; i < count && failures.go_on_after(call_with(f, 1, args + i, Origin{}, &usage)); ++i) {
+    }
+    return failures.any() ? exit_failed : 0;
+  }
   const bool called = call_with(f, count, args, Origin{}, &usage);
+  if (!called && !usage) line_failed();
   return called ? 0 : usage ? exit_usage : exit_failed;
 }
 

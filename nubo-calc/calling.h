@@ -19,8 +19,15 @@ const nubo_function &equation_solver();
 // an expression. False when it is neither.
 bool handle_text(const char *text, const Origin &origin);
 
-// handle_text() for each line of standard input; false when one failed.
-bool handle_lines();
+// Whether a text is an expression or an equation that handle_text()
+// answers: a word that getopt_long rejects may be one.
+bool reads_as_text(const char *text);
+
+// handle_text() for each of `count` texts: the exit status.
+int handle_texts(int count, char **texts);
+
+// handle_text() for each line of standard input: the exit status.
+int handle_lines();
 
 // f with the `count` arguments at args, or once for each line of standard
 // input when there are none: the exit status.

@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +95,14 @@ int usage_error(const char *format, ...) {
   write_message(formatted(format, arguments) + "\n" + try_help);
   va_end(arguments);
   return exit_usage;
+}
+
+void fail_for_memory() {
+  // Nothing allocated here: the message is written as it stands.
+  static const char message[] = "nubo-calc: memory exhausted\n";
+  out.flush();
+  write_all(2, message, sizeof message - 1);
+  _exit(exit_failed);
 }
 
 int point_to_help() {

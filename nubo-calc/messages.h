@@ -32,6 +32,11 @@ const std::string &last_reason();
 // A wrong command line: the message and a pointer to --help; exit_usage.
 [[gnu::cold]] int usage_error(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
+// "nubo-calc: memory exhausted", after what was printed before it, and
+// exit 1: for a failed allocation anywhere (the new handler) and a column
+// that cannot grow.
+[[noreturn, gnu::cold]] void fail_for_memory();
+
 // The pointer to --help alone, after a message of getopt_long's; exit_usage.
 [[gnu::cold]] int point_to_help();
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 
 #include "arguments.h"
@@ -120,7 +121,7 @@ void print_list() {
 
 // ---- Options ----------------------------------------------------------------
 
-enum Option { lenient = 256, field, header, line_buffered, keep_lines, list, version };
+enum Option { lenient = 256, field, header, line_buffered, keep_lines, stop_at_first, list, version };
 
 const option long_options[] = {
     {"variable", required_argument, nullptr, 'v'},
@@ -133,6 +134,7 @@ const option long_options[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, version},
     {"keep-lines", no_argument, nullptr, keep_lines},
+    {"stop-at-first", no_argument, nullptr, stop_at_first},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -180,14 +182,18 @@ int take_option(int c, const char *value, Action *action) {
     case keep_lines:
       settings.keep_lines = true;
       return 0;
+    case stop_at_first:
+      settings.stop_at_first = true;
+      return 0;
+    // The first of --list, --help and --version is the one acted on.
     case list:
-      *action = Action::show_list;
+      if (*action == Action::call) *action = Action::show_list;
       return 0;
     case 'h':
-      *action = Action::help;
+      if (*action == Action::call) *action = Action::help;
       return 0;
     case version:
-      *action = Action::show_version;
+      if (*action == Action::call) *action = Action::show_version;
       return 0;
     default:  // getopt_long has said what is wrong
       return point_to_help();
@@ -202,8 +208,13 @@ int read_options(int argc, char **argv, Action *action) {
   argv[0] = program_name;
   for (;;) {
     if (optind < argc && is_negative_number(argv[optind])) return 0;
+    const int word = optind;  // the word getopt_long reads, in a run of short options too
     const int c = getopt_long(argc, argv, "+v:d:h", long_options, nullptr);
     if (c == -1) return 0;
+    // As rm hints at "--" for a file whose name begins with "-".
+    if (c == '?' && word < argc && reads_as_text(argv[word]))
+      return usage_error("use -- before a text that begins with '-': nubo-calc -- %s",
+                         quoted(argv[word]).c_str());
     if (const int status = take_option(c, optarg, action)) return status;
   }
 }
@@ -231,15 +242,52 @@ std::string misplaced_option(const nubo_function *f, int count) {
                                                             : nullptr;
   if (!reads_a_column && column_option != nullptr)
     return std::string(column_option) + " is for " + column_functions() + " over standard input";
+  if (f != nullptr && f->inputs[0] == 'a' && settings.keep_lines)
+    return std::string("--keep-lines is for one answer an input; ") + f->name + " gives one for its column";
   const bool reads_equations = f == nullptr || f->takes_lenient;
   if (!reads_equations && settings.variable_given) return "--variable is for equations";
   if (!reads_equations && settings.lenient) return "--lenient is for equations";
+  if (f != nullptr && settings.variable_given && count > 0) {
+    for (int k = 0; k < f->input_count; ++k) {
+      if (f->inputs[k] == 'c')
+        return std::string("--variable and the argument ") + f->parameters[k] + " of " + f->name +
+               " both name the variable: give one";
+    }
+  }
+  return "";
+}
+
+// Whether a word among the operands is one that getopt_long would take for
+// an option, had it come first: "--field", "--keep" (an abbreviation),
+// "-h", "-v", "-vy", "-d,". No expression or equation reads so.
+bool reads_as_option(const char *word) {
+  if (word[0] != '-') return false;
+  if (word[1] == '-') {
+    const char *name = word + 2;
+    const std::size_t length = std::strcspn(name, "=");
+    for (const option *o = long_options; o->name != nullptr && length > 0; ++o) {
+      if (std::strncmp(o->name, name, length) == 0) return true;
+    }
+    return length == 0 && name[0] == '\0';  // "--" itself
+  }
+  const bool takes_a_value = word[1] == 'v' || word[1] == 'd';
+  return (word[1] == 'h' && word[2] == '\0') || (takes_a_value && (word[2] == '\0' || word[3] == '\0'));
+}
+
+// Why an operand at argv[first...] is an option out of its place, or "".
+std::string option_among_operands(int first, int argc, char **argv, const nubo_function *f) {
+  for (int i = first; i < argc; ++i) {
+    if (reads_as_option(argv[i]))
+      return quoted(argv[i]) + " is an option: options come before " +
+             (f != nullptr ? "the function's name" : "the texts");
+  }
   return "";
 }
 
 // The operands at argv[first...]: texts, or a function and its arguments;
-// standard input's lines where they are missing.
-int call(int first, int argc, char **argv) {
+// standard input's lines where they are missing. `options_ended`: "--" came
+// before them, and none of them is an option.
+int call(int first, int argc, char **argv, bool options_ended) {
   if (isatty(1)) out.line_buffered = true;
   const nubo_function *f = nullptr;
   if (first < argc && looks_like_a_name(argv[first])) {
@@ -249,16 +297,19 @@ int call(int first, int argc, char **argv) {
   }
   const int count = f != nullptr ? argc - first - 1 : argc - first;
   if (const std::string why = misplaced_option(f, count); !why.empty()) return usage_error("%s", why.c_str());
+  if (!options_ended) {
+    if (const std::string why = option_among_operands(first, argc, argv, f); !why.empty())
+      return usage_error("%s", why.c_str());
+  }
   if (f != nullptr) return call_function(*f, count, argv + first + 1);
-  if (first == argc) return handle_lines() ? 0 : exit_failed;
-  bool all_handled = true;
-  for (int i = first; i < argc; ++i) all_handled &= handle_text(argv[i], Origin{});
-  return all_handled ? 0 : exit_failed;
+  if (first == argc) return handle_lines();
+  return handle_texts(count, argv + first);
 }
 
 }  // namespace
 
 int run(int argc, char **argv) {
+  std::set_new_handler(fail_for_memory);
   settings.variable = equation_solver().default_variable[0];
   Action action = Action::call;
   if (const int status = read_options(argc, argv, &action)) return status;
@@ -277,7 +328,8 @@ int run(int argc, char **argv) {
     case Action::call:
       break;
   }
-  return call(optind, argc, argv);
+  const bool options_ended = optind > 1 && std::strcmp(argv[optind - 1], "--") == 0;
+  return call(optind, argc, argv, options_ended);
 }
 
 }  // namespace nubo_calc

@@ -1,5 +1,7 @@
 #include "reading.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -55,11 +57,15 @@ bool field_of(const char *line, std::size_t length, std::int64_t index, const st
   }
 }
 
-bool read_field_number(const std::string &field, double *value) {
-  if (field.empty() || field.find('\0') != std::string::npos) return false;
+FieldReading read_field_number(const std::string &field, double *value) {
+  if (field.empty() || field.find('\0') != std::string::npos) return FieldReading::not_a_number;
   char *end = nullptr;
+  errno = 0;
   *value = std::strtod(field.c_str(), &end);
-  return end == field.c_str() + field.size() && end != field.c_str();
+  if (end != field.c_str() + field.size()) return FieldReading::not_a_number;
+  // A subnormal that strtod also reports is the nearest double there is.
+  if (errno == ERANGE && (std::isinf(*value) || *value == 0.0)) return FieldReading::out_of_range;
+  return FieldReading::read;
 }
 
 }  // namespace nubo_calc

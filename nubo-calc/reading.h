@@ -23,26 +23,34 @@ inline bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // "read error: REASON", and exit 1.
 [[noreturn, gnu::cold]] void fail_to_read(int error);
 
-// Each line of standard input without its line end (LF or CRLF), blank ones
-// (spaces only) skipped, read in large blocks; a read error ends the program
-// with its reason. (Here, not out of line: each line passes through.)
+// Each line of standard input without its line end (LF or CRLF), read in
+// large blocks; a read error ends the program with its reason. (Here, not
+// out of line: each line passes through.)
 class Lines {
  public:
-  // The next line, or nullptr at the end of the input: the caller's to split
-  // in place until it asks for the next.
-  char *next(std::size_t &length) {
+  // The next line that is not blank (spaces only), or nullptr at the end of
+  // the input: the caller's to split in place until it asks for the next.
+  // With --keep-lines, a blank line is given too, as `blank`, so that it
+  // keeps its place in the output.
+  char *next(std::size_t &length, bool &blank) {
     while (read_line()) {
       ++origin.line;
       std::size_t n = line.size();
       if (n > 0 && line[n - 1] == '\r') line.resize(--n);
-      if (is_blank(line.data(), n)) continue;
+      blank = is_blank(line.data(), n);
+      if (blank && !keep_blank) continue;
       length = n;
       return line.data();
     }
     return nullptr;
   }
+  char *next(std::size_t &length) {
+    bool blank = false;
+    return next(length, blank);
+  }
 
-  Origin origin;  // the line last given
+  Origin origin;            // the line last given
+  bool keep_blank = false;  // blank lines are given, not skipped
 
  private:
   // The next line into `line`, its "\n" left out; false at the end.
@@ -99,9 +107,15 @@ void split_words(char *line, std::vector<char *> &words);
 bool field_of(const char *line, std::size_t length, std::int64_t index, const std::string &delimiter,
               std::string &field);
 
+// How a field reads as a number: as one, as none, or as one beyond a
+// double's range, which strtod reports (1e400, 1e-400).
+enum class FieldReading { read, not_a_number, out_of_range };
+
 // A field as one number, read whole as strtod reads it (nubo-calc keeps the
-// C locale): "2024-01-05" is no number, and neither is an empty field.
-bool read_field_number(const std::string &field, double *value);
+// C locale): "2024-01-05" is no number, and neither is an empty field. A
+// number too large for a double, or too small for any but 0, is out of
+// range: it would be read as an infinity or a 0 it does not say.
+FieldReading read_field_number(const std::string &field, double *value);
 
 }  // namespace nubo_calc
 

@@ -15,7 +15,8 @@ struct Settings {
   bool field_given = false;
   std::string delimiter;  // empty: fields are separated by blanks
   bool header = false;
-  bool keep_lines = false;  // a failed line of standard input gives "error: REASON" in its place
+  bool keep_lines = false;     // every input gives one line: a failed one "error: REASON", a blank one ""
+  bool stop_at_first = false;  // the first input that fails ends the run
 };
 
 extern Settings settings;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@ namespace {
 struct CalcRun {
   int status = -1;
   std::string out, err;
+  long peak_kib = 0;  // the most memory it held at once (its peak resident set)
 };
 
 std::string read_all(int fd) {
@@ -60,8 +62,9 @@ void write_all(int fd, const char *data, std::size_t size) {
 // Starts nubo-calc with these arguments and standard streams, closing the
 // pipes' ends `others` in the child (and nothing else: an emulator keeps
 // files of its own open): its process id.
+// A limit of its address space in bytes, where `address_space` is not 0.
 pid_t spawn_calc(const std::vector<std::string> &args, int input, int output, int error, bool ignore_sigpipe,
-                 std::initializer_list<int> others) {
+                 std::initializer_list<int> others, rlim_t address_space = 0) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   dup2(input, 0);
@@ -69,6 +72,10 @@ pid_t spawn_calc(const std::vector<std::string> &args, int input, int output, in
   dup2(error, 2);
   for (int fd : others) close(fd);
   if (ignore_sigpipe) signal(SIGPIPE, SIG_IGN);
+  if (address_space != 0) {
+    const rlimit limit = {address_space, address_space};
+    setrlimit(RLIMIT_AS, &limit);
+  }
   // A cross build runs the program through its emulator.
   std::vector<std::string> command = {NUBO_CALC_EMULATOR};
   command.push_back(NUBO_CALC_PATH);
@@ -86,6 +93,7 @@ struct Streams {
   const char *output_path = nullptr;  // standard output to this file instead of a pipe
   bool output_closed = false;         // standard output a pipe nobody reads
   bool ignore_sigpipe = false;
+  rlim_t address_space = 0;  // bytes of address space it may take; 0: no limit
 };
 
 // Runs nubo-calc with these arguments, its standard input written by `writer`.
@@ -96,7 +104,7 @@ CalcRun run_calc_with(const std::vector<std::string> &args, const InputWriter &w
   const int input = streams.input_path != nullptr ? open(streams.input_path, O_RDONLY) : in[0];
   const int output = streams.output_path != nullptr ? open(streams.output_path, O_WRONLY) : out[1];
   const pid_t pid = spawn_calc(args, input, output, err[1], streams.ignore_sigpipe,
-                               {in[0], in[1], out[0], out[1], err[0], err[1]});
+                               {in[0], in[1], out[0], out[1], err[0], err[1]}, streams.address_space);
   if (input != in[0]) close(input);
   if (output != out[1]) close(output);
   close(in[0]);
@@ -115,8 +123,10 @@ CalcRun run_calc_with(const std::vector<std::string> &args, const InputWriter &w
   error_reader.join();
   input_thread.join();
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.peak_kib = usage.ru_maxrss;
   return r;
 }
 
@@ -373,6 +383,27 @@ TEST(NuboCalcFunctions, IntegersAndSpecialValuesPrintAsTheyAre) {
   }
 }
 
+// A function of one integer or real answers each of several arguments on a
+// line of its own, as factor does; a failed one is reported and the next
+// one called.
+TEST(NuboCalcFunctions, AFunctionOfOneNumberAnswersEachArgument) {
+  expect_runs({
+      {{"is_prime", "7", "11", "12", "2^31-1"},
+       "",
+       1,
+       "1\n1\n0\n",
+       "nubo-calc: is_prime: n: '2^31-1' is not an integer\n"},
+      {{"is_prime", "7", "11", "1"}, "", 0, "1\n1\n0\n", ""},
+      {{"factorial", "3", "-1", "4"}, "", 1, "6\n24\n", "nubo-calc: factorial: n is negative\n"},
+      {{"--stop-at-first", "factorial", "3", "-1", "4"},
+       "",
+       1,
+       "6\n",
+       "nubo-calc: factorial: n is negative\n"},
+      {{"solve_circle_circumference", "0", "-0"}, "", 0, "0\n-0\n", ""},
+  });
+}
+
 TEST(NuboCalcFunctions, Stat1varReadsAFieldOfEachLine) {
   std::string plain, csv = "name,value\n";
   std::vector<double> values;
@@ -403,18 +434,32 @@ TEST(NuboCalcFunctions, Stat1varReadsAFieldOfEachLine) {
   const CalcRun unreadable = run_calc({"stat_1var"}, "1\n2\nx3\n4 5\n");
   EXPECT_EQ(unreadable.status, 1);
   EXPECT_EQ(unreadable.out, "");
-  EXPECT_EQ(unreadable.err, "nubo-calc: line 3: stat_1var: cannot read 'x3'\n");
+  EXPECT_EQ(unreadable.err,
+            "nubo-calc: line 3: stat_1var: cannot read 'x3'\nnubo-calc: 1 of 4 lines failed\n");
   const CalcRun short_line = run_calc({"--field", "3", "stat_1var"}, "1 2 3\n4 5\n");
-  EXPECT_EQ(short_line.err, "nubo-calc: line 2: no field 3\n");
+  EXPECT_EQ(short_line.err, "nubo-calc: line 2: no field 3\nnubo-calc: 1 of 2 lines failed\n");
   // A field is one number read whole: no expression, no date, never empty.
   const CalcRun dates = run_calc({"-d", ",", "stat_1var"}, "2024-01-05,1\n");
   EXPECT_EQ(dates.status, 1);
-  EXPECT_EQ(dates.err, "nubo-calc: line 1: stat_1var: cannot read '2024-01-05'\n");
-  EXPECT_EQ(run_calc({"stat_1var"}, "2*3\n").err, "nubo-calc: line 1: stat_1var: cannot read '2*3'\n");
+  EXPECT_EQ(dates.err,
+            "nubo-calc: line 1: stat_1var: cannot read '2024-01-05'\nnubo-calc: 1 of 1 line failed\n");
+  EXPECT_EQ(run_calc({"stat_1var"}, "2*3\n").err,
+            "nubo-calc: line 1: stat_1var: cannot read '2*3'\nnubo-calc: 1 of 1 line failed\n");
   const CalcRun gap = run_calc({"-d", ",", "--field", "2", "stat_1var"}, "1,,3\n4,5,6\n");
   EXPECT_EQ(gap.status, 1);
-  EXPECT_EQ(gap.err, "nubo-calc: line 1: stat_1var: cannot read ''\n");
+  EXPECT_EQ(gap.err, "nubo-calc: line 1: stat_1var: cannot read ''\nnubo-calc: 1 of 2 lines failed\n");
   EXPECT_EQ(run_calc({"stat_1var"}, "0x10\n1e1\n").out, "13 4.242640687119285 3 26 356\n");
+  // A field beyond a double's range is refused as strtod reports it, not
+  // read as an infinity or a 0; a subnormal is the double nearest it.
+  const std::string range = std::string(": ") + std::strerror(ERANGE) + "\n";
+  const CalcRun beyond = run_calc({"stat_1var"}, "1\n1e400\n-1e400\n1e-400\n");
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_EQ(beyond.out, "");
+  EXPECT_EQ(beyond.err, "nubo-calc: line 2: stat_1var: cannot read '1e400'" + range +
+                            "nubo-calc: line 3: stat_1var: cannot read '-1e400'" + range +
+                            "nubo-calc: line 4: stat_1var: cannot read '1e-400'" + range +
+                            "nubo-calc: 3 of 4 lines failed\n");
+  EXPECT_EQ(run_calc({"stat_1var"}, "4.9e-324\n").out, "5e-324 0 0 5e-324 0\n");
   // Digits lost to cancellation: the figures, and a warning.
   const CalcRun lost = run_calc({"stat_1var", "1000000001", "1000000002", "1000000003"});
   EXPECT_EQ(lost.status, 0);
@@ -434,13 +479,14 @@ TEST(NuboCalcFunctions, EachLineOfStandardInputIsOneCall) {
        1,
        "6\n3\n",
        "nubo-calc: line 2: gcd: a: 'foo' is not an integer\nnubo-calc: line 3: gcd takes 2 arguments (a b), "
-       "got 1\n"},
+       "got 1\nnubo-calc: 2 of 4 lines failed\n"},
       {{"is_prime"}, "97\n98\n", 0, "1\n0\n", ""},
       {{"eval_expr"},
        "2 * 3\n(2\n",
        1,
        "6\n",
-       "nubo-calc: line 2: eval_expr: the text is not one expression with a finite value\n"},
+       "nubo-calc: line 2: eval_expr: the text is not one expression with a finite value\n"
+       "nubo-calc: 1 of 2 lines failed\n"},
       {{"-v", "y", "solve_poly_eq"}, "2y = 4\ny^2 = 9\n", 0, "2\n3 -3\n", ""},
       {{"vec3_cross"}, "1 0 0 0 1 0\n", 0, "0 0 1\n", ""},
   };
@@ -512,6 +558,19 @@ TEST(NuboCalcErrors, WrongCommandLines) {
           {{"--header", "gcd"}, "--header is for stat_1var over standard input"},
           {{"-v", "y", "gcd", "1", "2"}, "--variable is for equations"},
           {{"--help", "extra"}, "extra operand 'extra'"},
+          // Every option applies or is refused.
+          {{"-v", "y", "solve_poly_eq", "x^2=4", "x"},
+           "--variable and the argument variable of solve_poly_eq both name the variable: give one"},
+          {{"--keep-lines", "stat_1var"},
+           "--keep-lines is for one answer an input; stat_1var gives one for its column"},
+          {{"--keep-lines", "stat_1var", "1", "2"},
+           "--keep-lines is for one answer an input; stat_1var gives one for its column"},
+          // An option among the operands is no value and no text.
+          {{"stat_1var", "--field", "2"}, "'--field' is an option: options come before the function's name"},
+          {{"gcd", "12", "--keep"}, "'--keep' is an option: options come before the function's name"},
+          {{"is_prime", "7", "-h"}, "'-h' is an option: options come before the function's name"},
+          {{"1+1", "-vy", "2y=4"}, "'-vy' is an option: options come before the texts"},
+          {{"1+1", "--"}, "'--' is an option: options come before the texts"},
       },
       exit_usage);
 }
@@ -534,7 +593,8 @@ TEST(NuboCalcErrors, ArgumentsThatCannotBeRead) {
           {{"solve_hypotenuse", "3", "1/0"},
            "solve_hypotenuse: leg_b: '1/0' is not a number, nor an expression that has a finite value"},
           {{"solve_poly_eq", "x = 1", "xy"}, "solve_poly_eq: variable: 'xy' is not one byte"},
-          {{"stat_1var", "1", "(2"}, "stat_1var: value 2: '(2' is not a number, nor an expression that has a finite value"},
+          {{"stat_1var", "1", "(2"},
+           "stat_1var: value 2: '(2' is not a number, nor an expression that has a finite value"},
           {{"-v", "e", "e + 2e+1 = 0"},
            "cannot solve 'e + 2e+1 = 0' for 'e': a number that runs into the variable at offset 5, 'e'"},
           {{"0x1+x=3"},
@@ -554,23 +614,83 @@ TEST(NuboCalcErrors, OptionsAsGetoptReportsThem) {
           {{"--lenient=1"}, "option '--lenient' doesn't allow an argument"},
           {{"--help=x"}, "option '--help' doesn't allow an argument"},
           {{"--he"}, "option '--he' is ambiguous; possibilities: '--header' '--help'"},
+          // A text that begins with "-", taken for options: the hint at "--".
+          {{"-x^2+4=0"},
+           "invalid option -- 'x'\nnubo-calc: use -- before a text that begins with '-': nubo-calc -- "
+           "'-x^2+4=0'"},
+          {{"-(1+2)*3"},
+           "invalid option -- '('\nnubo-calc: use -- before a text that begins with '-': nubo-calc -- "
+           "'-(1+2)*3'"},
+          {{"-x^3=1"}, "invalid option -- 'x'"},  // no equation the solver answers: no hint
       },
       exit_usage);
 }
 
-// With --keep-lines, a failed line of standard input still gives its line.
+// With --keep-lines, every input gives exactly one line: a blank line an
+// empty one, a failed one its reason, an equation's roots one line for all.
 TEST(NuboCalcTexts, KeepLinesLinesTheOutputUpWithTheInput) {
   expect_runs({
       {{"--keep-lines", "gcd"},
        "12 18\nfoo 3\n9 6\n",
        1,
        "6\nerror: line 2: gcd: a: 'foo' is not an integer\n3\n",
-       "nubo-calc: line 2: gcd: a: 'foo' is not an integer\n"},
+       "nubo-calc: line 2: gcd: a: 'foo' is not an integer\nnubo-calc: 1 of 3 lines failed\n"},
       {{"--keep-lines"},
        "1+1\n(2\n3\n",
        1,
        "2\nerror: line 2: cannot evaluate '(2'\n3\n",
+       "nubo-calc: line 2: cannot evaluate '(2'\nnubo-calc: 1 of 3 lines failed\n"},
+      {{"--keep-lines"}, "1+1\n\n \r\n2+2\n", 0, "2\n\n\n4\n", ""},
+      {{"--keep-lines"},
+       "x^2=4\n1+1\nx^2=-1\n2x=1\n",
+       0,
+       "x = 2, x = -2\n2\nno real solution\nx = 0.5\n",
+       ""},
+      {{"--keep-lines", "gcd"}, "12 18\n\n7 21\n", 0, "6\n\n7\n", ""},
+      {{"--keep-lines", "-v", "y", "solve_poly_eq"}, "y^2=9\n\n", 0, "3 -3\n\n", ""},
+      // Operands: one line each.
+      {{"--keep-lines", "(2", "x^2=4", "3"},
+       "",
+       1,
+       "error: cannot evaluate '(2'\nx = 2, x = -2\n3\n",
+       "nubo-calc: cannot evaluate '(2'\n"},
+      {{"--keep-lines", "is_prime", "7", "x", "12"},
+       "",
+       1,
+       "1\nerror: is_prime: n: 'x' is not an integer\n0\n",
+       "nubo-calc: is_prime: n: 'x' is not an integer\n"},
+      {{"--keep-lines", "gcd", "1.5", "2"},
+       "",
+       1,
+       "error: gcd: a: '1.5' is not an integer\n",
+       "nubo-calc: gcd: a: '1.5' is not an integer\n"},
+      {{"--keep-lines", "--stop-at-first"},
+       "1\n(2\n3\n",
+       1,
+       "1\nerror: line 2: cannot evaluate '(2'\n",
        "nubo-calc: line 2: cannot evaluate '(2'\n"},
+  });
+}
+
+// Every failed line is reported and the next one read, their count last;
+// --stop-at-first stops at the first, in each mode that reads lines.
+TEST(NuboCalcTexts, FailedLinesAreCountedOrStopTheRun) {
+  expect_runs({
+      {{},
+       "(2\n1\n(3\n",
+       1,
+       "1\n",
+       "nubo-calc: line 1: cannot evaluate '(2'\n"
+       "nubo-calc: line 3: cannot evaluate '(3'\nnubo-calc: 2 of 3 lines failed\n"},
+      {{"--stop-at-first"}, "1+1\n(2\n3\n", 1, "2\n", "nubo-calc: line 2: cannot evaluate '(2'\n"},
+      {{"--stop-at-first", "gcd"}, "x 1\n2 4\n", 1, "", "nubo-calc: line 1: gcd: a: 'x' is not an integer\n"},
+      {{"--stop-at-first", "stat_1var"},
+       "1\nx\ny\n",
+       1,
+       "",
+       "nubo-calc: line 2: stat_1var: cannot read 'x'\n"},
+      {{"--stop-at-first", "(2", "3"}, "", 1, "", "nubo-calc: cannot evaluate '(2'\n"},
+      {{"--stop-at-first"}, "1\n2\n", 0, "1\n2\n", ""},
   });
 }
 
@@ -581,6 +701,14 @@ TEST(NuboCalcTexts, OptionsAsGetoptReadsThem) {
   EXPECT_EQ(run_calc({"--variable=y", "2y=4"}).out, "y = 2\n");
   EXPECT_EQ(run_calc({"-h"}).out, run_calc({"--help"}).out);
   EXPECT_EQ(run_calc({"--lenient", "x^12 = 0"}).out, "x = -2\n");
+  EXPECT_EQ(run_calc({"--", "-x^2+4=0"}).out, "x = -2\nx = 2\n");
+  EXPECT_EQ(run_calc({"gcd", "--", "4"}).status, exit_usage);
+  EXPECT_EQ(run_calc({"--", "gcd", "--", "4"}).status, exit_failed);  // after "--", "--" is an argument
+  // The first of --help, --version and --list is acted on.
+  const std::string help = run_calc({"--help"}).out, version = run_calc({"--version"}).out;
+  EXPECT_EQ(run_calc({"-h", "--version"}).out, help);
+  EXPECT_EQ(run_calc({"--version", "-h"}).out, version);
+  EXPECT_EQ(run_calc({"--list", "--help"}).out, run_calc({"--list"}).out);
 }
 
 TEST(NuboCalcTexts, ArgumentsAndLinesOfStandardInput) {
@@ -616,18 +744,24 @@ TEST(NuboCalcTexts, ArgumentsAndLinesOfStandardInput) {
        1,
        "2\nx = 0.5\n9\n",
        "nubo-calc: line 5: cannot evaluate '(2'\n"
-       "nubo-calc: line 7: cannot solve 'x^3=1' for 'x': a degree above 2 at offset 2, '3'\n"},
+       "nubo-calc: line 7: cannot solve 'x^3=1' for 'x': a degree above 2 at offset 2, '3'\n"
+       "nubo-calc: 2 of 8 lines failed\n"},
       {{"\x1b[31m", "a\nb"},
        "",
        1,
        "",
        "nubo-calc: cannot evaluate $'\\033''[31m'\nnubo-calc: cannot evaluate 'a'$'\\n''b'\n"},
-      {{}, std::string("1+1\n2\0+5\n4\n", 11), 1, "2\n4\n", "nubo-calc: line 2: holds a NUL byte\n"},
+      {{},
+       std::string("1+1\n2\0+5\n4\n", 11),
+       1,
+       "2\n4\n",
+       "nubo-calc: line 2: holds a NUL byte\nnubo-calc: 1 of 3 lines failed\n"},
       {{},
        "(" + std::string(2000, '1') + "\n",
        1,
        "",
-       "nubo-calc: line 1: cannot evaluate '(" + std::string(999, '1') + "...'\n"},
+       "nubo-calc: line 1: cannot evaluate '(" + std::string(999, '1') +
+           "...'\nnubo-calc: 1 of 1 line failed\n"},
   };
   expect_runs(cases);
 }
@@ -715,6 +849,66 @@ TEST(NuboCalcStreams, AReadErrorIsNoEndOfInput) {
   EXPECT_EQ(gcd.status, 1);
 }
 
+// Whether nubo-calc's memory is its own to measure: not under a cross
+// build's emulator, nor a sanitizer's allocator.
+bool memory_is_measurable() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return false;
+#endif
+  return std::vector<std::string>{NUBO_CALC_EMULATOR}.empty();
+}
+
+// `count` lines of "1", written as nubo-calc reads them.
+InputWriter ones(int count) {
+  return [count](int fd) {
+    const std::string block = [] {
+      std::string lines;
+      for (int i = 0; i < 4096; ++i) lines += "1\n";
+      return lines;
+    }();
+    for (int written = 0; written < count; written += 4096) write_all(fd, block.data(), block.size());
+  };
+}
+
+// stat_1var holds its values in one array that grows by a quarter: at its
+// peak, little more than the values themselves, where an array that doubles
+// holds half as much again (5e6 values: one of 2^22 copied into one of 2^23).
+TEST(NuboCalcStreams, AColumnHoldsLittleMoreThanItsValues) {
+  if (!memory_is_measurable()) GTEST_SKIP() << "memory under an emulator or a sanitizer is not nubo-calc's";
+  const int count = 5000000;
+  const CalcRun few = run_calc_with({"stat_1var"}, ones(1));
+  const CalcRun many = run_calc_with({"stat_1var"}, ones(count));
+  ASSERT_EQ(many.status, 0) << many.err;
+  ASSERT_GT(few.peak_kib, 0);
+  const double data_kib = count * 8.0 / 1024;
+  EXPECT_LE(static_cast<double>(many.peak_kib - few.peak_kib), 1.25 * data_kib)
+      << many.peak_kib << " KiB at the peak, " << few.peak_kib << " KiB for one value";
+}
+
+// Memory that runs out, anywhere, is a message and exit 1, never an abort.
+TEST(NuboCalcStreams, MemoryExhaustedIsAMessage) {
+  if (!memory_is_measurable())
+    GTEST_SKIP() << "an emulator or a sanitizer needs more address space of its own";
+  Streams small;
+  small.address_space = rlim_t{64} << 20;  // 10^7 values take 80 MB
+  const CalcRun column = run_calc_with({"stat_1var"}, ones(10000000), small);
+  EXPECT_EQ(column.status, 1);
+  EXPECT_EQ(column.out, "");
+  EXPECT_EQ(column.err, "nubo-calc: memory exhausted\n");
+  // A line longer than memory holds, in the program's own strings.
+  const CalcRun line = run_calc_with(
+      {},
+      [](int fd) {
+        const std::string block(std::size_t{1} << 20, '1');
+        write_all(fd, "2+2\n", 4);
+        for (int k = 0; k < 96; ++k) write_all(fd, block.data(), block.size());
+      },
+      small);
+  EXPECT_EQ(line.status, 1);
+  EXPECT_EQ(line.out, "4\n");
+  EXPECT_EQ(line.err, "nubo-calc: memory exhausted\n");
+}
+
 // The first answer to "2*3", read while nubo-calc's input stays open: its
 // output a pipe, or a terminal (the pseudo-terminal's side nubo-calc writes).
 std::string first_answer_while_input_is_open(const std::vector<std::string> &args, bool on_terminal) {
@@ -780,7 +974,9 @@ TEST(NuboCalcSlow, ALineLongerThanTheLibraryReadsIsReported) {
   });
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "4\n");
-  EXPECT_EQ(r.err, "nubo-calc: line 1: longer than 2147483647 bytes, the longest text nubo reads\n");
+  EXPECT_EQ(r.err,
+            "nubo-calc: line 1: longer than 2147483647 bytes, the longest text nubo reads\n"
+            "nubo-calc: 1 of 2 lines failed\n");
 }
 
 }  // namespace
