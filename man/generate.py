@@ -213,6 +213,13 @@ def synopsis(f):
     return ".BI " + "".join(parts) + ');"'
 
 
+def summary(doc):
+    """A page's NAME line: the description's first sentence, lower-cased
+    and without its full stop."""
+    first = re.split(r"(?<=\.) ", doc, maxsplit=1)[0]
+    return first[0].lower() + first[1:].rstrip(".")
+
+
 def arguments_text(f, kinds):
     """Each input as the table's kind describes it."""
     lines = []
@@ -227,7 +234,7 @@ def arguments_text(f, kinds):
 def page(f, failure, kinds, family, version, source):
     upper = "NUBO_" + f["name"].upper()
     lines = ['.TH %s 3 "" "nubo %s" "nubo Library Functions"' % (upper, version),
-             ".SH NAME", "nubo_%s \\- %s" % (f["name"], roff(f["doc"][0].lower() + f["doc"][1:].rstrip("."))),
+             ".SH NAME", "nubo_%s \\- %s" % (f["name"], roff(summary(f["doc"]))),
              ".SH LIBRARY", "nubo (libnubo, \\fI\\-lnubo\\fP)",
              ".SH SYNOPSIS", ".nf", ".B #include <nubo.h>", ".PP", synopsis(f), ".fi",
              ".SH DESCRIPTION", roff(f["doc"])] + arguments_text(f, kinds)
