@@ -3,6 +3,7 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "arguments.h"
 #include "calling.h"
+#include "failure_rules.h"
 #include "function_table.h"
 #include "messages.h"
 #include "printing.h"
@@ -25,8 +27,10 @@ namespace {
 
 // ---- Help -------------------------------------------------------------------
 
-// The help, with @COLUMN@ where the functions of a column are named and
-// @VARIABLE@ where the equations' default variable is.
+// The help, with @COLUMN@ where the functions of a column are named,
+// @BOOLEAN@ where those that answer yes or no are, @VARIABLE@ where the
+// equations' default variable is, and @EPSILON@ where the near-zero bound
+// of a divisor is.
 const char usage[] =
     "Usage: nubo-calc [OPTION]... [TEXT]...\n"
     "  or:  nubo-calc [OPTION]... FUNCTION [ARG]...\n"
@@ -34,28 +38,37 @@ const char usage[] =
     "A text containing '=' is a linear or quadratic equation, solved for @VARIABLE@ or\n"
     "for the variable -v names; its roots are printed as 'x = 3', or 'no real\n"
     "solution'. Any other text is an arithmetic expression: numbers in decimal\n"
-    "or hexadecimal, + - * / ^, parentheses and prefix signs.\n"
+    "or hexadecimal, + - * / ^, parentheses and prefix signs. '^' groups from\n"
+    "the right, and a prefix sign binds tighter than it: -2^2 is 4. A divisor\n"
+    "whose magnitude is below @EPSILON@ fails the expression, and so does nesting\n"
+    "deeper than 256 levels (each '(' and each '^' is one).\n"
     "\n"
-    "With FUNCTION, one of the library's functions (--list shows them with their\n"
-    "parameters), call it with the ARGs: reals as expressions, integers as\n"
-    "integers (decimal or 0x hexadecimal, with at most one exact exponent: 1e3,\n"
-    "2^62), texts as they are. The results are printed on one line, separated\n"
-    "by spaces.\n"
+    "With FUNCTION, one of the library's functions (--list shows them), call it\n"
+    "with the ARGs: reals as expressions, integers as integers (decimal or 0x\n"
+    "hexadecimal digits and at most one exact exponent: 1e3, 2^62), texts as\n"
+    "they are. The results are printed on one line, separated by spaces;\n"
+    "@BOOLEAN@ prints 1 or 0. A function of one integer or real takes several\n"
+    "ARGs, as factor does, and answers each on its own line.\n"
     "Without ARGs, call it once for each line of standard input: a function of\n"
     "a text takes the whole line, any other the line's blank-separated words.\n"
-    "@COLUMN@ takes one number a line, read whole from the field --field names.\n"
+    "@COLUMN@ takes one number a line, read whole from the field --field names,\n"
+    "and warns on standard error where cancellation cost its deviations digits.\n"
     "\n"
     "Options:\n"
     "  -v, --variable=NAME   solve equations for the one-byte NAME (default @VARIABLE@)\n"
     "      --lenient         read equations with the library's own lenient scan\n"
-    "      --field=N         @COLUMN@: the values are field N of each line (default 1)\n"
-    "  -d, --delimiter=D     @COLUMN@: fields are separated by the byte D, not blanks\n"
+    "      --field=N         @COLUMN@: the values are field N of a line (default 1)\n"
+    "  -d, --delimiter=D     @COLUMN@: the byte D separates fields, not blanks\n"
     "      --header          @COLUMN@: the first line is a header, not a value\n"
-    "      --line-buffered   write each line of output at once (the default on a terminal)\n"
-    "      --keep-lines      give each line of standard input one line of output: one\n"
-    "                        that fails gives 'error: REASON' there (and the reason on\n"
-    "                        standard error, as ever)\n"
-    "      --list            list the functions with their parameters\n"
+    "      --keep-lines      one line of output for each input: an empty one for a\n"
+    "                        blank line, 'error: REASON' for one that fails (the\n"
+    "                        reason on standard error too), an equation's roots\n"
+    "                        on one line as 'x = 3, x = 2'\n"
+    "      --stop-at-first   stop at the first input that fails; by default every\n"
+    "                        line is handled and the failed ones counted at the end\n"
+    "      --line-buffered   write each line of output at once (the default on a\n"
+    "                        terminal)\n"
+    "      --list            list the functions: parameters, description, outputs\n"
     "  -h, --help            display this help and exit\n"
     "      --version         output version information and exit\n"
     "\n"
@@ -65,49 +78,90 @@ const char usage[] =
     "FUNCTION; an argument such as -1.5 is a number, and -- ends the options.\n"
     "\n"
     "Examples:\n"
-    "  nubo-calc '2*(3+4)'                        prints 14\n"
-    "  nubo-calc 'x^2 - 5x + 6 = 0'               prints x = 3 and x = 2\n"
-    "  printf '0.1+0.2\\n1/3\\n' | nubo-calc        prints 0.30000000000000004 and 0.3333333333333333\n"
-    "  nubo-calc solve_hypotenuse 3 2^2           prints 5\n"
-    "  nubo-calc solve_ohms_law 1 12 0 4          prints 3\n"
-    "  nubo-calc gcd 12 -18                       prints 6\n"
-    "  printf '12 18\\n7 21\\n' | nubo-calc gcd     prints 6 and 7\n"
-    "  nubo-calc nCr 5 2                          prints 10\n"
-    "  seq 1 4 | nubo-calc stat_1var              prints 2.5 1.2909944487358056 1.118033988749895 10 30\n"
-    "  nubo-calc vec3_cross 1 0 0 0 1 0           prints 0 0 1\n"
-    "  nubo-calc complex_div 1 1 0 1              prints 1 -1\n"
+    "  nubo-calc '2*(3+4)'                      prints 14\n"
+    "  nubo-calc 'x^2 - 5x + 6 = 0'             prints x = 3 and x = 2\n"
+    "  nubo-calc solve_hypotenuse 3 2^2         prints 5\n"
+    "  nubo-calc solve_ohms_law 1 12 0 4        prints 3\n"
+    "  nubo-calc gcd 12 -18                     prints 6\n"
+    "  nubo-calc is_prime 7 12                  prints 1 and 0\n"
+    "  nubo-calc nCr 5 2                        prints 10\n"
+    "  nubo-calc stat_1var 1 2 3                prints 2 1 0.8164965809277263 6 14\n"
+    "  nubo-calc vec3_cross 1 0 0 0 1 0         prints 0 0 1\n"
+    "  nubo-calc complex_div 1 1 0 1            prints 1 -1\n"
+    "  printf '12 18\\n7 21\\n' | nubo-calc gcd   prints 6 and 7\n"
     "\n"
     "Exit status: 0 when every call gave an answer ('no real solution'\n"
-    "included); 1 when a text could not be evaluated or read as an equation, an\n"
-    "argument or a line could not be read, or a function reported a failure\n"
-    "(the reason is on standard error, and the other lines are still\n"
-    "handled), or on a read or write error, which stops the program; 2 for a\n"
-    "wrong command line: an option, an unknown function, a count of arguments.\n";
+    "included); 1 when a text could not be evaluated or solved, an argument or\n"
+    "a line could not be read, or a function reported a failure (the reason is\n"
+    "on standard error, the other inputs are still handled, and the count of\n"
+    "failed lines of standard input comes last), or on a read or write error or\n"
+    "memory exhaustion, which stops the program; 2 for a wrong command line: an\n"
+    "unknown option or function, an option that does not apply, a count of\n"
+    "arguments.\n";
 
-// The names of the table's functions of a column: "stat_1var", or "a or b".
-std::string column_functions() {
+// The names of the table's functions that `take`s: "stat_1var", or "a or b".
+std::string functions_that(bool (*take)(const nubo_function &)) {
   std::string names;
   for (const nubo_function &f : nubo_functions) {
-    if (f.inputs[0] != 'a') continue;
+    if (!take(f)) continue;
     if (!names.empty()) names += " or ";
     names += f.name;
   }
   return names;
 }
 
+std::string column_functions() {
+  return functions_that([](const nubo_function &f) { return f.inputs[0] == 'a'; });
+}
+
 void print_usage() {
   const std::string column = column_functions();
+  const std::string boolean =
+      functions_that([](const nubo_function &f) { return f.result == NUBO_RESULT_BOOLEAN; });
+  char epsilon[max_formatted_length];
+  const std::size_t epsilon_length = format_double(nubo_zero_epsilon, epsilon);
   for (const char *p = usage;;) {
     const char *at = std::strchr(p, '@');
     if (at == nullptr) return out.text(p);
     out.text(p, static_cast<std::size_t>(at - p));
     const char *end = std::strchr(at + 1, '@');
-    if (std::strncmp(at, "@COLUMN@", 8) == 0) out.text(column);
-    if (std::strncmp(at, "@VARIABLE@", 10) == 0) out.text(equation_solver().default_variable);
+    const std::string name(at + 1, end);
+    if (name == "COLUMN") out.text(column);
+    if (name == "BOOLEAN") out.text(boolean);
+    if (name == "VARIABLE") out.text(equation_solver().default_variable);
+    if (name == "EPSILON") out.text(epsilon, epsilon_length);
     p = end + 1;
   }
 }
 
+// `text` after an indent, its words wrapped within 80 columns.
+void print_wrapped(const char *indent, const std::string &text) {
+  constexpr std::size_t width = 80;
+  std::size_t column = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::size_t length = end - at;
+    if (column > 0 && column + 1 + length > width) {
+      out.end_line();
+      column = 0;
+    }
+    if (column == 0) {
+      out.text(indent);
+      column = std::strlen(indent);
+    } else {
+      out.character(' ');
+      ++column;
+    }
+    out.text(text.data() + at, length);
+    column += length;
+    at = end + 1;
+  }
+  if (column > 0) out.end_line();
+}
+
+// Each function on a line of its own, with its parameters, as it is
+// called; below it, indented, its description and the names of what it
+// prints, where it prints more than one number.
 void print_list() {
   for (const nubo_function &f : nubo_functions) {
     out.text(f.name);
@@ -116,7 +170,21 @@ void print_list() {
       out.text(f.inputs[k] == 'a' ? "[value...]" : f.parameters[k]);
     }
     out.end_line();
+    std::string description = f.doc;
+    if (f.output_count > 1 && f.result != NUBO_RESULT_ROOTS)
+      description += std::string(" Prints ") + f.outputs + ".";
+    print_wrapped("    ", description);
   }
+}
+
+// As GNU programs give it: the program, its package and version, then the
+// copyright and the licence, from the project's LICENSE.
+void print_version() {
+  out.text("nubo-calc (nubo) " NUBO_VERSION "\n" NUBO_COPYRIGHT "\nLicense " NUBO_LICENSE
+           ": <https://opensource.org/licenses/" NUBO_LICENSE
+           ">.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 // ---- Options ----------------------------------------------------------------
@@ -323,7 +391,7 @@ int run(int argc, char **argv) {
       print_list();
       return 0;
     case Action::show_version:
-      out.text("nubo-calc " NUBO_VERSION "\n");
+      print_version();
       return 0;
     case Action::call:
       break;

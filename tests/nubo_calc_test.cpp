@@ -350,9 +350,10 @@ TEST(NuboCalcFunctions, EveryFunctionOfTheTablePrintsWhatTheLibraryGives) {
   const CalcRun list = run_calc({"--list"});
   std::istringstream lines(list.out);
   int listed = 0;
-  for (std::string line; std::getline(lines, line); ++listed) {
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("    ", 0) == 0) continue;  // a function's description
     ASSERT_LT(listed, NUBO_FUNCTION_COUNT);
-    EXPECT_EQ(line.substr(0, line.find(' ')), nubo_functions[listed].name);
+    EXPECT_EQ(line.substr(0, line.find(' ')), nubo_functions[listed++].name);
   }
   EXPECT_EQ(listed, NUBO_FUNCTION_COUNT);
 }
@@ -807,11 +808,50 @@ TEST(NuboCalcTexts, HelpVersionAndList) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: nubo-calc"), std::string::npos);
   EXPECT_NE(help.out.find("Exit status"), std::string::npos);
+  // As GNU programs give it: program, package, version; copyright; licence.
   const CalcRun version = run_calc({"--version"});
-  EXPECT_EQ(version.out, "nubo-calc " NUBO_VERSION "\n");
+  std::istringstream version_lines(version.out);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(version_lines, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 5u) << version.out;
+  EXPECT_EQ(lines[0], "nubo-calc (nubo) " NUBO_VERSION);
+  EXPECT_EQ(lines[1].rfind("Copyright (C) 2", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("License ", 0), 0u) << lines[2];
+  EXPECT_NE(lines[4].find("NO WARRANTY"), std::string::npos) << lines[4];
   const CalcRun list = run_calc({"--list"});
   EXPECT_EQ(list.out.substr(0, 15), "eval_expr expr\n");
   EXPECT_NE(list.out.find("\nsolve_ohms_law mode voltage current resistance\n"), std::string::npos);
+  for (const std::string &text : {help.out, list.out, version.out}) {
+    std::istringstream each(text);
+    for (std::string line; std::getline(each, line);) EXPECT_LE(line.size(), 80u) << line;
+  }
+}
+
+// --list gives each function's description, and the names of what it prints
+// where it prints several numbers, from the table, under its call.
+TEST(NuboCalcTexts, TheListDescribesEveryFunction) {
+  std::istringstream lines(run_calc({"--list"}).out);
+  std::vector<std::string> descriptions;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("    ", 0) != 0) {
+      descriptions.emplace_back();
+    } else if (!descriptions.empty()) {
+      (descriptions.back().empty() ? descriptions.back() : descriptions.back() += ' ') += line.substr(4);
+    }
+  }
+  ASSERT_EQ(descriptions.size(), static_cast<std::size_t>(NUBO_FUNCTION_COUNT));
+  for (int i = 0; i < NUBO_FUNCTION_COUNT; ++i) {
+    const nubo_function &f = nubo_functions[i];
+    std::string expected = f.doc;
+    if (f.output_count > 1 && f.result != NUBO_RESULT_ROOTS)
+      expected += std::string(" Prints ") + f.outputs + ".";
+    EXPECT_EQ(descriptions[static_cast<std::size_t>(i)], expected) << f.name;
+  }
+  // The modes of the functions that take one are explained.
+  for (const char *name : {"solve_ohms_law", "solve_power"}) {
+    const std::string doc = nubo_find_function(name)->doc;
+    for (const char *mode : {"Mode 0 ", " 1 ", " 2 "}) EXPECT_NE(doc.find(mode), std::string::npos) << name;
+  }
 }
 
 TEST(NuboCalcStreams, AWriteErrorStopsAtOnceWithItsReason) {
@@ -961,7 +1001,18 @@ TEST(NuboCalcTexts, TheManPageNamesEveryFunction) {
   }
   for (const nubo_function &f : nubo_functions) {
     EXPECT_NE(page.find(std::string("\\fB") + f.name + "\\fR"), std::string::npos) << f.name;
+    EXPECT_NE(page.find(std::string(".BR nubo_") + f.name + " (3)"), std::string::npos)
+        << f.name << " in SEE ALSO";
   }
+  EXPECT_NE(page.find(".BR nubo (3)"), std::string::npos);
+  // A date in .TH: .TH NUBO-CALC 1 "YYYY-MM-DD" ...
+  const std::size_t th = page.find(".TH NUBO-CALC 1 \"");
+  ASSERT_NE(th, std::string::npos);
+  EXPECT_NE(page[th + 17], '"') << page.substr(th, 40);
+  // The rules --help gives, given here too.
+  for (const char *rule :
+       {"\\-2^2\\(aq is 4", "256 levels", "1 (yes) or 0 (no)", "\\-\\-stop\\-at\\-first", "warning", "2^62"})
+    EXPECT_NE(page.find(rule), std::string::npos) << rule;
 }
 
 // A line of 2^31 bytes, one more than the library reads, is reported and not
