@@ -1,17 +1,19 @@
 """nubo-calc over standard input against its floor, in the same run.
 
-    python3 bench/nubo_calc_bench.py [BUILD_DIR] [LINES]     (default build/bench, 10^6)
+    python3 bench/nubo_calc_bench.py [BUILD_DIR] [LINES] [RUNS]     (default build/bench, 10^6, 15)
 
 Writes LINES lines of the expression corpus to a file, then times
 `nubo-calc < file > /dev/null` and `nubo_bench_eval_lines < file`, which
-reads the same lines the same way and calls nubo_eval_expr on each, the
-best of 9 runs of each taken in turn, and prints both and their ratio.
-Then the same work through a function: LINES lines of "1+1" as
-`nubo-calc eval_expr` reads them against `nubo-calc` reading them as
-expressions.
+reads the same lines and calls nubo_eval_expr on each. Then the same work
+through a function: LINES lines of "1+1" as `nubo-calc eval_expr` reads them
+against `nubo-calc` reading them as expressions. The commands of a pair run
+in turn, RUNS times, so that a shared machine's drift falls on both alike;
+each prints its median and the spread of its runs (lowest to highest), and
+the ratio is the median of the ratios of runs taken side by side.
 """
 
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -26,19 +28,28 @@ def run_once(command, input_path):
         return time.perf_counter() - start
 
 
-def best_times(commands, input_path, repeats=9):
-    """The best time of each command, the runs interleaved so that a shared
-    machine's drift falls on all of them alike."""
+def interleaved_times(commands, input_path, runs):
+    """Each command's times, the runs taken in turn."""
     times = [[] for _ in commands]
-    for _ in range(repeats):
+    for _ in range(runs):
         for k, command in enumerate(commands):
             times[k].append(run_once(command, input_path))
-    return [min(t) for t in times]
+    return times
+
+
+def show_pair(names, times, lines, target):
+    for name, t in zip(names, times):
+        print("%-34s median %.3f s (%.0f ns a line), runs %.3f to %.3f s"
+              % (name, statistics.median(t), statistics.median(t) / lines * 1e9, min(t), max(t)))
+    ratios = [a / b for a, b in zip(*times)]
+    print("ratio median %.3f, runs %.3f to %.3f (target at most %.2f)"
+          % (statistics.median(ratios), min(ratios), max(ratios), target))
 
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build/bench"
     lines = int(sys.argv[2]) if len(sys.argv) > 2 else 10**6
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 15
     calc = os.path.join(build, "nubo-calc", "nubo-calc")
     floor = os.path.join(build, "bench", "nubo_bench_eval_lines")
     with tempfile.TemporaryDirectory() as folder:
@@ -46,20 +57,16 @@ def main():
         with open(path, "wb") as f:
             subprocess.run([floor, "--write", str(lines)], stdout=f, check=True)
         size = os.path.getsize(path)
-        t_calc, t_floor = best_times([[calc], [floor]], path)
-    print("%d lines, %.1f MB" % (lines, size / 1e6))
-    print("nubo-calc < lines              %.3f s  (%.0f ns a line)" % (t_calc, t_calc / lines * 1e9))
-    print("read lines + nubo_eval_expr    %.3f s  (%.0f ns a line)" % (t_floor, t_floor / lines * 1e9))
-    print("ratio %.2f (target at most 1.5)" % (t_calc / t_floor))
+        times = interleaved_times([[calc], [floor]], path, runs)
+    print("%d lines, %.1f MB, %d runs of each" % (lines, size / 1e6, runs))
+    show_pair(["nubo-calc < lines", "read lines + nubo_eval_expr"], times, lines, 1.25)
 
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "ones.txt")
         with open(path, "wb") as f:
             f.write(b"1+1\n" * lines)
-        t_function, t_expressions = best_times([[calc, "eval_expr"], [calc]], path)
-    print("nubo-calc eval_expr < 1+1 lines %.3f s  (%.0f ns a line)" % (t_function, t_function / lines * 1e9))
-    print("nubo-calc < 1+1 lines           %.3f s  (%.0f ns a line)" % (t_expressions, t_expressions / lines * 1e9))
-    print("ratio %.2f (target at most 1.3)" % (t_function / t_expressions))
+        times = interleaved_times([[calc, "eval_expr"], [calc]], path, runs)
+    show_pair(["nubo-calc eval_expr < 1+1 lines", "nubo-calc < 1+1 lines"], times, lines, 1.2)
 
 
 if __name__ == "__main__":

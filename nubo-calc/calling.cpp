@@ -106,10 +106,10 @@ class Failures {
 void keep_blank_line() { out.end_line(); }
 
 // A line that is no text for the library, reported; false for those.
-bool fits_as_text(const char *line, std::size_t length, const Origin &origin) {
-  const char *why = unfit_text(line, length);
+bool fits_as_text(const char *line, std::size_t length, const Lines &lines) {
+  const char *why = unfit_text(line, length, lines.may_hold_nul());
   if (why == nullptr) return true;
-  report("line %ld: %s", origin.line, why);
+  report("line %ld: %s", lines.origin.line, why);
   return false;
 }
 
@@ -194,7 +194,7 @@ int call_over_lines(const nubo_function &f) {
       continue;
     }
     bool handled = false;
-    if (fits_as_text(line, length, lines.origin)) {
+    if (fits_as_text(line, length, lines)) {
       arguments_of_line(f, line, variable_text, words);
       bool usage = false;
       handled = call_with(f, static_cast<int>(words.size()), words.data(), lines.origin, &usage);
@@ -330,7 +330,7 @@ int handle_lines() {
       keep_blank_line();
       continue;
     }
-    const bool handled = fits_as_text(line, length, lines.origin) && handle_text(line, lines.origin);
+    const bool handled = fits_as_text(line, length, lines) && handle_text(line, lines.origin);
     if (!failures.go_on_after(handled)) break;
   }
   return failures.status(lines);

@@ -48,23 +48,28 @@ inline std::size_t format_double(double v, char *out) {
     std::memcpy(p, scientific, length);
     return static_cast<std::size_t>(p - out) + length;
   }
+  const std::size_t rest_length = static_cast<std::size_t>(rest_count);
   if (exponent < 0) {
-    *p++ = '0';
-    *p++ = '.';
-    for (int i = -1; i > exponent; --i) *p++ = '0';
+    // "0.", then -exponent - 1 zeros (at most 3), then the digits.
+    std::memcpy(p, "0.000", 5);
+    p += 1 - exponent;
     *p++ = scientific[0];
-    for (int i = 0; i < rest_count; ++i) *p++ = rest[i];
-    return static_cast<std::size_t>(p - out);
+    std::memcpy(p, rest, rest_length);
+    return static_cast<std::size_t>(p - out) + rest_length;
   }
   // exponent + 1 digits before the point, zeros where the digits run out.
   *p++ = scientific[0];
-  int i = 0;
-  for (; i < exponent; ++i) *p++ = i < rest_count ? rest[i] : '0';
-  if (i < rest_count) {
-    *p++ = '.';
-    for (; i < rest_count; ++i) *p++ = rest[i];
+  const std::size_t before_point = static_cast<std::size_t>(exponent);
+  if (before_point >= rest_length) {
+    std::memcpy(p, rest, rest_length);
+    std::memset(p + rest_length, '0', before_point - rest_length);
+    return static_cast<std::size_t>(p - out) + before_point;
   }
-  return static_cast<std::size_t>(p - out);
+  std::memcpy(p, rest, before_point);
+  p += before_point;
+  *p++ = '.';
+  std::memcpy(p, rest + before_point, rest_length - before_point);
+  return static_cast<std::size_t>(p - out) + rest_length - before_point;
 }
 
 }  // namespace nubo_calc

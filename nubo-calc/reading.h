@@ -33,14 +33,12 @@ class Lines {
   // With --keep-lines, a blank line is given too, as `blank`, so that it
   // keeps its place in the output.
   char *next(std::size_t &length, bool &blank) {
-    while (read_line()) {
+    for (char *text; (text = read_line(length)) != nullptr;) {
       ++origin.line;
-      std::size_t n = line.size();
-      if (n > 0 && line[n - 1] == '\r') line.resize(--n);
-      blank = is_blank(line.data(), n);
+      if (length > 0 && text[length - 1] == '\r') text[--length] = '\0';
+      blank = is_blank(text, length);
       if (blank && !keep_blank) continue;
-      length = n;
-      return line.data();
+      return text;
     }
     return nullptr;
   }
@@ -49,28 +47,46 @@ class Lines {
     return next(length, blank);
   }
 
+  // Whether the line last given may hold a NUL byte: not where it lies in
+  // one block read that held none, as nearly every line does.
+  bool may_hold_nul() const { return nul_read || assembled; }
+
   Origin origin;            // the line last given
   bool keep_blank = false;  // blank lines are given, not skipped
 
  private:
-  // The next line into `line`, its "\n" left out; false at the end.
-  bool read_line() {
+  // The next line, its "\n" left out and ended in place, and its length;
+  // nullptr at the end. A line within the block is given where it lies; one
+  // that runs across blocks is assembled in `line`.
+  char *read_line(std::size_t &length) {
+    assembled = false;
     line.clear();
     for (;;) {
-      const char *newline = static_cast<const char *>(std::memchr(block + start, '\n', filled - start));
+      char *at = block + start;
+      char *newline = static_cast<char *>(std::memchr(at, '\n', filled - start));
       if (newline != nullptr) {
-        line.append(block + start, static_cast<std::size_t>(newline - (block + start)));
+        *newline = '\0';
         start = static_cast<std::size_t>(newline - block) + 1;
-        return true;
+        length = static_cast<std::size_t>(newline - at);
+        if (!assembled) return at;
+        line.append(at, length);
+        return given(length);
       }
-      line.append(block + start, filled - start);
+      line.append(at, filled - start);
+      assembled = true;
       start = filled = 0;
       const ssize_t got = ::read(0, block, sizeof block);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) fail_to_read(errno);
-      if (got == 0) return !line.empty();  // a last line without its "\n"
+      if (got == 0) return line.empty() ? nullptr : given(length);  // a last line without its "\n"
       filled = static_cast<std::size_t>(got);
+      nul_read = std::memchr(block, '\0', filled) != nullptr;
     }
+  }
+
+  char *given(std::size_t &length) {
+    length = line.size();
+    return line.data();
   }
 
   static bool is_blank(const char *s, std::size_t n) {
@@ -82,6 +98,8 @@ class Lines {
 
   static char block[1 << 16];
   std::size_t start = 0, filled = 0;
+  bool nul_read = false;   // the block holds a NUL byte
+  bool assembled = false;  // the line last given runs across blocks
   std::string line;
 };
 
@@ -91,10 +109,11 @@ extern const std::uint64_t longest_text;
 // "longer than N bytes, the longest text nubo reads".
 [[gnu::cold]] const char *too_long_text();
 
-// Why a line cannot be a text for the library, or nullptr.
-inline const char *unfit_text(const char *line, std::size_t length) {
+// Why a line cannot be a text for the library, or nullptr; one that cannot
+// hold a NUL byte is not searched for one.
+inline const char *unfit_text(const char *line, std::size_t length, bool may_hold_nul) {
   if (length > longest_text) return too_long_text();
-  if (std::memchr(line, '\0', length) != nullptr) return "holds a NUL byte";
+  if (may_hold_nul && std::memchr(line, '\0', length) != nullptr) return "holds a NUL byte";
   return nullptr;
 }
 

@@ -767,6 +767,40 @@ TEST(NuboCalcTexts, ArgumentsAndLinesOfStandardInput) {
   expect_runs(cases);
 }
 
+// Lines read from a file in blocks, many of them across a block's end: each
+// read whole, its CR dropped, a NUL byte found wherever it lies.
+TEST(NuboCalcTexts, LinesAcrossBlocksAreReadWhole) {
+  // A first line that ends two bytes before the first block does, and a
+  // second whose NUL byte is the block's last.
+  std::string input = std::string(65536 - 4, ' ') + "1\n" + "5" + std::string(1, '\0') + "+1\n";
+  std::string expected_out = "1\n", expected_err = "nubo-calc: line 2: holds a NUL byte\n";
+  int failed = 1, lines = 2;
+  for (int i = 1; i < 60000; ++i, ++lines) {
+    if (i % 9973 == 0) {
+      input += std::to_string(i) + std::string(1, '\0') + "+1\n";
+      expected_err += "nubo-calc: line " + std::to_string(lines + 1) + ": holds a NUL byte\n";
+      ++failed;
+      continue;
+    }
+    input += "  " + std::to_string(i) + "+1" + (i % 3 == 0 ? "\r\n" : "\n");
+    expected_out += std::to_string(i + 1) + "\n";
+  }
+  expected_err += "nubo-calc: " + std::to_string(failed) + " of " + std::to_string(lines) + " lines failed\n";
+  char path[] = "/tmp/nubo_calc_lines_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  write_all(fd, input.data(), input.size());
+  close(fd);
+  Streams from_file;
+  from_file.input_path = path;
+  const CalcRun r = run_calc_with(
+      {}, [](int) {}, from_file);
+  unlink(path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, expected_out);
+  EXPECT_EQ(r.err, expected_err);
+}
+
 // The examples --help gives ("  nubo-calc ARG...   prints OUTPUT", lines
 // printed joined by " and "), run as written; the ones that read standard
 // input are left to the tests above.
