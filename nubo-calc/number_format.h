@@ -13,8 +13,13 @@
 
 namespace nubo_calc {
 
-// Enough for "-1.2345678901234567e-308" and its terminator.
-constexpr std::size_t max_formatted_length = 32;
+// Enough for "-1.2345678901234567e-308" and its terminator, and for the
+// runs of 16 bytes the layout below copies whole past what it keeps.
+constexpr std::size_t max_formatted_length = 48;
+
+// At most 16 digits follow the first: runs of that many are copied whole,
+// and the length kept is what counts.
+constexpr std::size_t digit_run = 16;
 
 // Writes v at out (max_formatted_length bytes) and returns the length written.
 inline std::size_t format_double(double v, char *out) {
@@ -54,21 +59,20 @@ inline std::size_t format_double(double v, char *out) {
     std::memcpy(p, "0.000", 5);
     p += 1 - exponent;
     *p++ = scientific[0];
-    std::memcpy(p, rest, rest_length);
+    std::memcpy(p, rest, digit_run);
     return static_cast<std::size_t>(p - out) + rest_length;
   }
   // exponent + 1 digits before the point, zeros where the digits run out.
   *p++ = scientific[0];
   const std::size_t before_point = static_cast<std::size_t>(exponent);
+  std::memcpy(p, rest, digit_run);
   if (before_point >= rest_length) {
-    std::memcpy(p, rest, rest_length);
-    std::memset(p + rest_length, '0', before_point - rest_length);
+    std::memcpy(p + rest_length, "0000000000000000", digit_run);
     return static_cast<std::size_t>(p - out) + before_point;
   }
-  std::memcpy(p, rest, before_point);
   p += before_point;
   *p++ = '.';
-  std::memcpy(p, rest + before_point, rest_length - before_point);
+  std::memcpy(p, rest + before_point, digit_run);
   return static_cast<std::size_t>(p - out) + rest_length - before_point;
 }
 
