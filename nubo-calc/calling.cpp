@@ -314,7 +314,8 @@ bool reads_as_text(const char *text) {
 
 int handle_texts(int count, char **texts) {
   Failures failures;
-  for (int i = 0; i < count && failures.go_on_after(handle_text(texts[i], Origin{})); ++i) {
+  for (int i = 0; i < count; ++i) {
+    if (!failures.go_on_after(handle_text(texts[i], Origin{}))) break;
   }
   return failures.any() ? exit_failed : 0;
 }
@@ -342,7 +343,8 @@ int call_function(const nubo_function &f, int count, char **args) {
   bool usage = false;
   if (count > 1 && answers_each_argument(f)) {
     Failures failures;
-    for (int i = 0; i < count && failures.go_on_after(call_with(f, 1, args + i, Origin{}, &usage)); ++i) {
+    for (int i = 0; i < count; ++i) {
+      if (!failures.go_on_after(call_with(f, 1, args + i, Origin{}, &usage))) break;
     }
     return failures.any() ? exit_failed : 0;
   }
