@@ -4,6 +4,7 @@
 #define NUBO_CALC_COLUMN_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 #include "messages.h"
@@ -30,6 +31,8 @@ class Column {
  private:
   void grow() {
     const std::size_t more = capacity_ < 1024 ? 1024 : capacity_ + capacity_ / 4;
+    // Where the size in bytes cannot be counted, it cannot be had either.
+    if (more > SIZE_MAX / sizeof(double)) fail_for_memory();
     void *grown = std::realloc(values_, more * sizeof(double));
     if (grown == nullptr) fail_for_memory();
     values_ = static_cast<double *>(grown);
