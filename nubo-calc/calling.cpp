@@ -348,6 +348,15 @@ int call_function(const nubo_function &f, int count, char **args) {
     }
     return failures.any() ? exit_failed : 0;
   }
+  // -v gives an equation's variable where its argument is left out.
+  std::vector<char *> with_variable;
+  char variable_text[2] = {settings.variable, '\0'};
+  if (settings.variable_given && count + 1 == f.input_count && f.inputs[count] == 'c') {
+    with_variable.assign(args, args + count);
+    with_variable.push_back(variable_text);
+    args = with_variable.data();
+    ++count;
+  }
   const bool called = call_with(f, count, args, Origin{}, &usage);
   if (!called && !usage) line_failed();
   return called ? 0 : usage ? exit_usage : exit_failed;

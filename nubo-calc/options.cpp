@@ -55,7 +55,8 @@ const char usage[] =
     "and warns on standard error where cancellation cost its deviations digits.\n"
     "\n"
     "Options:\n"
-    "  -v, --variable=NAME   solve equations for the one-byte NAME (default @VARIABLE@)\n"
+    "  -v, --variable=NAME   solve equations for the one-byte NAME (default @VARIABLE@),\n"
+    "                        and give it as a function's variable argument left out\n"
     "      --lenient         read equations with the library's own lenient scan\n"
     "      --field=N         @COLUMN@: the values are field N of a line (default 1)\n"
     "  -d, --delimiter=D     @COLUMN@: the byte D separates fields, not blanks\n"
@@ -315,7 +316,7 @@ std::string misplaced_option(const nubo_function *f, int count) {
   const bool reads_equations = f == nullptr || f->takes_lenient;
   if (!reads_equations && settings.variable_given) return "--variable is for equations";
   if (!reads_equations && settings.lenient) return "--lenient is for equations";
-  if (f != nullptr && settings.variable_given && count > 0) {
+  if (f != nullptr && settings.variable_given && count == f->input_count) {
     for (int k = 0; k < f->input_count; ++k) {
       if (f->inputs[k] == 'c')
         return std::string("--variable and the argument ") + f->parameters[k] + " of " + f->name +

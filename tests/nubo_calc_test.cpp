@@ -489,6 +489,7 @@ TEST(NuboCalcFunctions, EachLineOfStandardInputIsOneCall) {
        "nubo-calc: line 2: eval_expr: the text is not one expression with a finite value\n"
        "nubo-calc: 1 of 2 lines failed\n"},
       {{"-v", "y", "solve_poly_eq"}, "2y = 4\ny^2 = 9\n", 0, "2\n3 -3\n", ""},
+      {{"-v", "y", "solve_poly_eq", "y^2 = 9"}, "", 0, "3 -3\n", ""},  // -v in place of the argument
       {{"vec3_cross"}, "1 0 0 0 1 0\n", 0, "0 0 1\n", ""},
   };
   expect_runs(cases);
