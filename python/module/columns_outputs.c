@@ -6,25 +6,33 @@
 
 #include "failures.h"
 
-/* A new array of `rows` items of `typecode`, and its writable buffer. */
-static PyObject *new_array(PyObject *array_type, const char *typecode, Py_ssize_t rows, Py_buffer *view) {
-  PyObject *one = PyObject_CallFunction(array_type, "s(i)", typecode, 0);
-  if (one == NULL) return NULL;
-  PyObject *array = PySequence_Repeat(one, rows); /* one pass of memory, by doubling copies */
-  Py_DECREF(one);
-  if (array == NULL) return NULL;
-  if (PyObject_GetBuffer(array, view, PyBUF_WRITABLE | PyBUF_STRIDES) != 0) {
-    Py_DECREF(array);
-    return NULL;
-  }
+/* A new array.array of `rows` items: of the unit array of one item,
+ * repeated (one pass of memory, by doubling copies). */
+static PyObject *new_array(PyObject *unit, Py_ssize_t rows) { return PySequence_Repeat(unit, rows); }
+
+/* A new ndarray of the call's shape, of output kind `kind`: it owns its
+ * memory. */
+static PyObject *new_ndarray(const elementwise_call *c, const numpy_parts *numpy, char kind) {
+  PyObject *shape = shape_tuple(c->ndim, c->shape);
+  if (shape == NULL) return NULL;
+  PyObject *dtype = numpy->dtypes[kind == 'd' ? 0 : kind == 'q' ? 1 : 2];
+  PyObject *args[] = {shape, dtype};
+  PyObject *array = PyObject_Vectorcall(numpy->empty, args, 2, NULL);
+  Py_DECREF(shape);
   return array;
+}
+
+static PyObject *new_output(const elementwise_call *c, const module_state *state, const results_held *held,
+                            char kind) {
+  if (held->as_numpy) return new_ndarray(c, &state->numpy, kind);
+  return new_array(state->array_units[kind == 'd' ? 0 : kind == 'q' ? 1 : 2], c->rows);
 }
 
 static int output_fits(char kind, const Py_buffer *view) {
   const buffer_format format = read_buffer_format(view->format);
-  if (kind == 'd') return format.kind == 'f' && view->itemsize == 8 && !format.swapped;
-  if (kind == 'q')
-    return (format.kind == 'i' || format.kind == 'u') && view->itemsize == 8 && !format.swapped;
+  if (format.swapped) return 0;
+  if (kind == 'd') return format.kind == 'f' && (view->itemsize == 8 || view->itemsize == 4);
+  if (kind == 'q') return (format.kind == 'i' || format.kind == 'u') && view->itemsize == 8;
   return view->itemsize == 1 && (format.kind == '?' || format.kind == 'i' || format.kind == 'u');
 }
 
@@ -42,107 +50,190 @@ void release_results(results_held *held) {
   Py_XDECREF(held->mask);
 }
 
-/* Result j into the caller's buffer `given`, which must fit it. */
+/* Result j into the caller's buffer `given`: writable, of the result's kind,
+ * and of a shape the inputs broadcast to, as NumPy's out= is. */
 static int hold_given_output(elementwise_call *c, int j, PyObject *given, results_held *held) {
   Py_buffer *v = &held->views[held->view_count];
   if (PyObject_GetBuffer(given, v, PyBUF_WRITABLE | PyBUF_RECORDS) != 0) return 0;
   ++held->view_count;
-  if (v->ndim != 1 || v->shape[0] != c->rows || !output_fits(c->output_kinds[j], v)) {
-    PyErr_Format(PyExc_ValueError, "%s(): out must be a writable one-dimensional buffer of %zd %s",
-                 c->f->name, c->rows,
-                 c->output_kinds[j] == 'd'   ? "doubles"
+  if (!output_fits(c->output_kinds[j], v)) {
+    PyErr_Format(PyExc_TypeError, "%s(): out must be a writable buffer of %s, not of format '%.20s'",
+                 c->f->name,
+                 c->output_kinds[j] == 'd'   ? "doubles or floats"
                  : c->output_kinds[j] == 'q' ? "64-bit integers"
-                                             : "bytes");
+                                             : "bytes",
+                 v->format == NULL ? "B" : v->format);
+    return 0;
+  }
+  Py_ssize_t shape[NUBO_MOST_DIMENSIONS], strides[NUBO_MOST_DIMENSIONS];
+  buffer_shape(v, shape, strides);
+  if (!takes_the_result(c, v)) {
+    PyObject *wanted = shape_tuple(c->ndim, c->shape), *own = shape_tuple(v->ndim, shape);
+    if (wanted != NULL && own != NULL)
+      PyErr_Format(PyExc_ValueError,
+                   "%s(): out has the shape %S, which does not take the result's %S without rows that share "
+                   "their items",
+                   c->f->name, own, wanted);
+    Py_XDECREF(wanted);
+    Py_XDECREF(own);
     return 0;
   }
   held->arrays[j] = Py_NewRef(given);
   return 1;
 }
 
-int hold_outputs(elementwise_call *c, PyObject *out, PyObject *array_type, results_held *held) {
-  const int outs_given = out != Py_None;
-  /* One output: its buffer, or a tuple of it, as NumPy takes out=. */
-  if (outs_given && c->output_count == 1 && PyTuple_Check(out) && PyTuple_GET_SIZE(out) == 1) {
-    out = PyTuple_GET_ITEM(out, 0);
-  }
-  if (outs_given && c->output_count > 1 &&
-      (!PyTuple_Check(out) || PyTuple_GET_SIZE(out) != c->output_count)) {
+/* out= as a tuple of one buffer per output; one buffer alone for one output. */
+static PyObject *given_output(PyObject *out, int j) {
+  if (PyTuple_Check(out)) return PyTuple_GET_ITEM(out, j);
+  return out;
+}
+
+int hold_outputs(elementwise_call *c, PyObject *out, const module_state *state, results_held *held) {
+  held->given = out != Py_None;
+  const int in_tuple = held->given && PyTuple_Check(out);
+  if (held->given &&
+      ((in_tuple && PyTuple_GET_SIZE(out) != c->output_count) || (!in_tuple && c->output_count > 1))) {
     PyErr_Format(PyExc_TypeError, "%s(): out must be a tuple of %d buffers", c->f->name, c->output_count);
     return 0;
   }
-  for (int j = 0; j < c->output_count; ++j) {
-    if (outs_given) {
-      if (!hold_given_output(c, j, c->output_count > 1 ? PyTuple_GET_ITEM(out, j) : out, held)) return 0;
-    } else {
-      const char *typecode = c->output_kinds[j] == 'd' ? "d" : c->output_kinds[j] == 'q' ? "q" : "b";
-      held->arrays[j] = new_array(array_type, typecode, c->rows, &held->views[held->view_count]);
-      if (held->arrays[j] == NULL) return 0;
-      ++held->view_count;
-    }
-    const Py_buffer *v = &held->views[held->view_count - 1];
-    c->outputs[j] = (char *)v->buf;
-    c->strides[j] = buffer_stride(v);
+  /* The given buffers first: they may give the call more dimensions. */
+  for (int j = 0; held->given && j < c->output_count; ++j) {
+    if (!hold_given_output(c, j, given_output(out, j), held)) return 0;
   }
+  held->ndim = c->ndim;
+  memcpy(held->shape, c->shape, (size_t)c->ndim * sizeof *c->shape);
+  held->as_numpy = held->as_numpy || (c->ndim > 1 && state->numpy.empty != NULL);
+  for (int j = 0; !held->given && j < c->output_count; ++j) {
+    held->arrays[j] = new_output(c, state, held, c->output_kinds[j]);
+    if (held->arrays[j] == NULL || PyObject_GetBuffer(held->arrays[j], &held->views[held->view_count],
+                                                      PyBUF_WRITABLE | PyBUF_RECORDS) != 0)
+      return 0;
+    ++held->view_count;
+  }
+  c->coerce_mask = c->coerce;
   if (c->coerce) {
-    held->mask = new_array(array_type, "b", c->rows, &held->views[held->view_count]);
-    if (held->mask == NULL) return 0;
-    c->mask = (signed char *)held->views[held->view_count++].buf;
+    held->mask = new_output(c, state, held, 'b');
+    if (held->mask == NULL ||
+        PyObject_GetBuffer(held->mask, &held->views[held->view_count], PyBUF_WRITABLE | PyBUF_RECORDS) != 0)
+      return 0;
+    ++held->view_count;
   }
   return 1;
 }
 
-/* The bytes a strided run of `rows` items of `size` bytes spans: [*low, *high). */
-static void span_of(const char *base, Py_ssize_t stride, Py_ssize_t rows, Py_ssize_t size, const char **low,
-                    const char **high) {
-  const char *last = base + (rows > 0 ? rows - 1 : 0) * stride;
-  *low = stride < 0 ? last : base;
-  *high = (stride < 0 ? base : last) + size;
+/* The bytes a strided block of items of `size` bytes spans: [*low, *high). */
+static void span_of(const char *base, int ndim, const Py_ssize_t *shape, const Py_ssize_t *strides,
+                    Py_ssize_t size, const char **low, const char **high) {
+  *low = base;
+  *high = base + size;
+  for (int d = 0; d < ndim; ++d) {
+    if (shape[d] == 0) {
+      *high = *low; /* no item */
+      return;
+    }
+    const Py_ssize_t extent = (shape[d] - 1) * strides[d];
+    if (extent < 0)
+      *low += extent;
+    else
+      *high += extent;
+  }
+}
+
+/* Whether column col is read in place with exactly the items of output
+ * view v, row for row. */
+static int same_items(const column *col, const Py_buffer *v, const Py_ssize_t *shape,
+                      const Py_ssize_t *strides) {
+  return col->in_place == v->buf && col->ndim == v->ndim &&
+         memcmp(col->shape, shape, (size_t)v->ndim * sizeof *shape) == 0 &&
+         memcmp(col->strides, strides, (size_t)v->ndim * sizeof *strides) == 0;
+}
+
+/* Copies a column read in place into contiguous memory of its own. */
+static int copy_column(elementwise_call *c, int k, column *col) {
+  Py_ssize_t n = 1;
+  for (int d = 0; d < col->ndim; ++d) n *= col->shape[d];
+  char *copy = PyMem_Malloc((size_t)(n > 0 ? n : 1) * 8);
+  if (copy == NULL) return PyErr_NoMemory(), 0;
+  for (Py_ssize_t i = 0; i < n; ++i)
+    memcpy(copy + i * 8, col->in_place + offset_of(col->ndim, col->shape, col->strides, i), 8);
+  if (c->f->inputs[k] == 'd')
+    col->reals = (double *)copy;
+  else
+    col->integers = (int64_t *)copy;
+  col->in_place = NULL;
+  contiguous_strides(col->ndim, col->shape, 8, col->strides);
+  return 1;
 }
 
 /* An input read in place that overlaps an output, other than as the very
  * same items, is copied first, as NumPy buffers overlapping operands: else
  * the rows would read what other rows (and other threads) have written. */
-int copy_overlapped_inputs(elementwise_call *c) {
+int copy_overlapped_inputs(elementwise_call *c, const results_held *held) {
+  if (!held->given || c->rows == 0) return 1;
   for (int k = 0; k < c->f->input_count; ++k) {
     column *col = &c->columns[k];
-    if (col->in_place == NULL || c->rows == 0) continue;
+    if (col->in_place == NULL) continue;
     const char *in_low, *in_high;
-    const Py_ssize_t in_stride = col->repeats ? 0 : col->stride;
-    span_of(col->in_place, in_stride, c->rows, 8, &in_low, &in_high);
+    span_of(col->in_place, col->ndim, col->shape, col->strides, 8, &in_low, &in_high);
     int overlaps = 0;
     for (int j = 0; j < c->output_count && !overlaps; ++j) {
+      const Py_buffer *v = &held->views[j];
+      Py_ssize_t shape[NUBO_MOST_DIMENSIONS], strides[NUBO_MOST_DIMENSIONS];
+      buffer_shape(v, shape, strides);
       const char *out_low, *out_high;
-      span_of(c->outputs[j], c->strides[j], c->rows, c->output_kinds[j] == 'b' ? 1 : 8, &out_low, &out_high);
-      const int same_items = c->outputs[j] == col->in_place && c->strides[j] == in_stride;
-      overlaps = out_low < in_high && in_low < out_high && !same_items;
+      span_of(v->buf, v->ndim, shape, strides, v->itemsize, &out_low, &out_high);
+      overlaps = out_low < in_high && in_low < out_high && !same_items(col, v, shape, strides);
     }
-    if (!overlaps) continue;
-    const Py_ssize_t copied = col->repeats ? 1 : c->rows;
-    char *copy = PyMem_Malloc((size_t)copied * 8);
-    if (copy == NULL) return PyErr_NoMemory(), 0;
-    for (Py_ssize_t i = 0; i < copied; ++i) memcpy(copy + i * 8, col->in_place + i * col->stride, 8);
-    if (c->f->inputs[k] == 'd') {
-      col->reals = (double *)copy;
-    } else {
-      col->integers = (int64_t *)copy;
-    }
-    col->in_place = NULL;
+    if (overlaps && !copy_column(c, k, col)) return 0;
   }
   return 1;
+}
+
+/* A result as the caller gets it: an ndarray of no dimension as its one
+ * value, as NumPy's ufuncs give; array.array of more dimensions, where
+ * NumPy is absent, as a memoryview of that shape. */
+static PyObject *given_back(const results_held *held, PyObject *array) {
+  if (held->given) return Py_NewRef(array);
+  if (held->as_numpy && held->ndim == 0) {
+    PyObject *index = PyTuple_New(0);
+    PyObject *value = index != NULL ? PyObject_GetItem(array, index) : NULL;
+    Py_XDECREF(index);
+    return value;
+  }
+  if (held->as_numpy || held->ndim <= 1) return Py_NewRef(array);
+  PyObject *view = PyMemoryView_FromObject(array);
+  PyObject *shape = shape_tuple(held->ndim, held->shape);
+  PyObject *typecode = PyObject_GetAttrString(array, "typecode");
+  PyObject *shaped = view != NULL && shape != NULL && typecode != NULL
+                         ? PyObject_CallMethod(view, "cast", "OO", typecode, shape)
+                         : NULL;
+  Py_XDECREF(view);
+  Py_XDECREF(shape);
+  Py_XDECREF(typecode);
+  return shaped;
 }
 
 PyObject *pack_results(const elementwise_call *c, const results_held *held) {
   PyObject *values;
   if (c->output_count == 1) {
-    values = Py_NewRef(held->arrays[0]);
+    values = given_back(held, held->arrays[0]);
   } else {
     values = PyTuple_New(c->output_count);
-    if (values == NULL) return NULL;
-    for (int j = 0; j < c->output_count; ++j) PyTuple_SET_ITEM(values, j, Py_NewRef(held->arrays[j]));
+    for (int j = 0; values != NULL && j < c->output_count; ++j) {
+      PyObject *value = given_back(held, held->arrays[j]);
+      if (value == NULL)
+        Py_CLEAR(values);
+      else
+        PyTuple_SET_ITEM(values, j, value);
+    }
   }
-  if (held->mask == NULL) return values;
-  PyObject *result = PyTuple_Pack(2, values, held->mask);
+  if (held->mask == NULL || values == NULL) return values;
+  results_held mask_held = *held;
+  mask_held.given = 0;
+  PyObject *mask = given_back(&mask_held, held->mask);
+  PyObject *result = mask != NULL ? PyTuple_Pack(2, values, mask) : NULL;
   Py_DECREF(values);
+  Py_XDECREF(mask);
   return result;
 }
 

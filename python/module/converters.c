@@ -2,6 +2,7 @@
  * it in its messages. */
 #include "converters.h" /* first: Python.h sets the feature macros */
 
+#include <math.h>
 #include <string.h>
 
 /* ---- Converters --------------------------------------------------------
@@ -156,7 +157,7 @@ buffer_format read_buffer_format(const char *format) {
     ++format;
   }
   if (format[0] == '\0' || format[1] != '\0') return read;
-  if (strchr("fd", format[0]) != NULL) read.kind = 'f';
+  if (strchr("efdg", format[0]) != NULL) read.kind = 'f';
   if (strchr("bhilqn", format[0]) != NULL) read.kind = 'i';
   if (strchr("BHILQN", format[0]) != NULL) read.kind = 'u';
   if (format[0] == '?' || format[0] == 'O') read.kind = format[0];
@@ -165,7 +166,8 @@ buffer_format read_buffer_format(const char *format) {
 
 /* Whether items of `size` bytes of this format are numbers read here. */
 int is_readable_number(buffer_format format, Py_ssize_t size) {
-  if (format.kind == 'f') return size == 4 || size == 8;
+  if (format.kind == 'f')
+    return size == 2 || size == 4 || size == 8 || size == (Py_ssize_t)sizeof(long double);
   return format.kind != 0 && format.kind != 'O' && (size == 1 || size == 2 || size == 4 || size == 8);
 }
 
@@ -180,12 +182,32 @@ int buffer_hides_its_items(PyObject *exporter, const Py_buffer *view) {
   return itemsize != 1;
 }
 
+/* An IEEE half: each is exact as a double. */
+static double half_as_double(uint16_t h) {
+  const int exponent = (h >> 10) & 0x1f, fraction = h & 0x3ff;
+  const double magnitude = exponent == 0    ? ldexp(fraction, -24)
+                           : exponent == 31 ? (fraction == 0 ? (double)INFINITY : (double)NAN)
+                                            : ldexp(fraction + 1024, exponent - 25);
+  return (h & 0x8000) != 0 ? -magnitude : magnitude;
+}
+
 /* Item `at` of a buffer of `size`-byte numbers, as a double: the conversion
  * float() gives (integers beyond 2^53 rounded to nearest). */
 double buffer_number(const char *at, buffer_format format, Py_ssize_t size) {
+  if (format.kind == 'f' && size == (Py_ssize_t)sizeof(long double) && size > 8) {
+    long double v; /* a long double is read in this machine's format alone */
+    memcpy(&v, at, sizeof v);
+    return (double)v;
+  }
   unsigned char b[8];
   for (Py_ssize_t i = 0; i < size; ++i) b[i] = (unsigned char)at[format.swapped ? size - 1 - i : i];
     /* The bytes, now in this machine's order, as a `type`. */
+#define ITEM_AS_HALF()        \
+  do {                        \
+    uint16_t h;               \
+    memcpy(&h, b, sizeof h);  \
+    return half_as_double(h); \
+  } while (0)
 #define ITEM_AS(type)        \
   do {                       \
     type v;                  \
@@ -193,6 +215,7 @@ double buffer_number(const char *at, buffer_format format, Py_ssize_t size) {
     return (double)v;        \
   } while (0)
   if (format.kind == 'f') {
+    if (size == 2) ITEM_AS_HALF();
     if (size == 4) ITEM_AS(float);
     ITEM_AS(double);
   }
@@ -208,13 +231,13 @@ double buffer_number(const char *at, buffer_format format, Py_ssize_t size) {
   if (size == 4) ITEM_AS(uint32_t);
   ITEM_AS(uint64_t);
 #undef ITEM_AS
+#undef ITEM_AS_HALF
 }
 
 /* The count numbers of a buffer as doubles, into copy: one loop for each type
  * in the native byte order, so that the conversion runs at memory speed. */
-void gather_numbers(const Py_buffer *view, buffer_format format, Py_ssize_t count, double *copy) {
-  const char *item = (const char *)view->buf;
-  const Py_ssize_t stride = buffer_stride(view);
+void gather_number_run(const char *item, Py_ssize_t stride, Py_ssize_t size, buffer_format format,
+                       Py_ssize_t count, double *copy) {
 #define GATHER(type)                                         \
   do {                                                       \
     for (Py_ssize_t i = 0; i < count; ++i, item += stride) { \
@@ -225,7 +248,6 @@ void gather_numbers(const Py_buffer *view, buffer_format format, Py_ssize_t coun
     return;                                                  \
   } while (0)
   if (!format.swapped) {
-    const Py_ssize_t size = view->itemsize;
     if (format.kind == 'f' && size == 4) GATHER(float);
     if (format.kind == 'f' && size == 8) GATHER(double);
     if (format.kind == 'i' && size == 1) GATHER(int8_t);
@@ -242,6 +264,21 @@ void gather_numbers(const Py_buffer *view, buffer_format format, Py_ssize_t coun
     if (format.kind == 'u' && size == 8) GATHER(uint64_t);
   }
 #undef GATHER
-  for (Py_ssize_t i = 0; i < count; ++i, item += stride)
-    copy[i] = buffer_number(item, format, view->itemsize);
+  for (Py_ssize_t i = 0; i < count; ++i, item += stride) copy[i] = buffer_number(item, format, size);
+}
+
+void gather_numbers(const Py_buffer *view, buffer_format format, Py_ssize_t count, double *copy) {
+  gather_number_run((const char *)view->buf, buffer_stride(view), view->itemsize, format, count, copy);
+}
+
+PyObject *tuple_of(Py_ssize_t count, PyObject *(*item)(const void *items, Py_ssize_t k), const void *items) {
+  PyObject *tuple = PyTuple_New(count);
+  for (Py_ssize_t k = 0; tuple != NULL && k < count; ++k) {
+    PyObject *made = item(items, k);
+    if (made == NULL)
+      Py_CLEAR(tuple);
+    else
+      PyTuple_SET_ITEM(tuple, k, made);
+  }
+  return tuple;
 }

@@ -61,9 +61,13 @@ int to_text(const nubo_function *f, int k, PyObject *value, text_argument *text)
  * bytes of one byte. */
 int to_variable(const nubo_function *f, int k, PyObject *value, char *out);
 
+/* A tuple of count items, each item(items, k); NULL where one is. */
+PyObject *tuple_of(Py_ssize_t count, PyObject *(*item)(const void *items, Py_ssize_t k), const void *items);
+
 /* ---- Buffers ---------------------------------------------------------------- */
 
-/* What a buffer's format names: its kind, 'f' a float, 'i' a signed and 'u'
+/* What a buffer's format names: its kind, 'f' a float (half, single, double
+ * or long double), 'i' a signed and 'u'
  * an unsigned integer, '?' a bool, 'O' Python objects, 0 anything else; and
  * whether its bytes are in the other order than this machine's. */
 typedef struct {
@@ -89,6 +93,10 @@ int buffer_hides_its_items(PyObject *exporter, const Py_buffer *view);
 
 /* The item at `at` as a double. */
 double buffer_number(const char *at, buffer_format format, Py_ssize_t size);
+
+/* `count` items of `size` bytes, `stride` apart from `item`, as doubles. */
+void gather_number_run(const char *item, Py_ssize_t stride, Py_ssize_t size, buffer_format format,
+                       Py_ssize_t count, double *copy);
 
 /* The first `count` items of a one-dimensional buffer, as doubles. */
 void gather_numbers(const Py_buffer *view, buffer_format format, Py_ssize_t count, double *copy);

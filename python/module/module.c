@@ -37,17 +37,13 @@ static const char *const sentinel_names[] = {[NUBO_SENTINEL_NONE] = "none",
 static const char *const cost_names[] = {
     [NUBO_COST_CONSTANT] = "constant", [NUBO_COST_BY_SIZE] = "by_size", [NUBO_COST_BY_VALUE] = "by_value"};
 
+static PyObject *string_at(const void *strings, Py_ssize_t k) {
+  return PyUnicode_FromString(((const char *const *)strings)[k]);
+}
+
 /* A tuple of count strings. */
 static PyObject *string_tuple(const char *const *strings, int count) {
-  PyObject *tuple = PyTuple_New(count);
-  for (int k = 0; tuple != NULL && k < count; ++k) {
-    PyObject *item = PyUnicode_FromString(strings[k]);
-    if (item == NULL)
-      Py_CLEAR(tuple);
-    else
-      PyTuple_SET_ITEM(tuple, k, item);
-  }
-  return tuple;
+  return tuple_of(count, string_at, strings);
 }
 
 static PyObject *describe_function(const nubo_function *f) {
@@ -250,22 +246,47 @@ static int nubo_exec(PyObject *module) {
   state->array_type = PyObject_GetAttrString(array_module, "array");
   Py_DECREF(array_module);
   if (state->array_type == NULL) return -1;
+  static const char *const typecodes[] = {"d", "q", "b"};
+  for (int j = 0; j < 3; ++j) {
+    state->array_units[j] = PyObject_CallFunction(state->array_type, "s(i)", typecodes[j], 0);
+    if (state->array_units[j] == NULL) return -1;
+  }
+  state->numpy_name = PyUnicode_InternFromString("numpy");
+  if (state->numpy_name == NULL) return -1;
   state->stats_type = make_stats_type();
-  if (state->stats_type == NULL) return -1;
+  if (state->stats_type == NULL || !add_elementwise_function_type(module)) return -1;
   return PyModule_AddObjectRef(module, "Stats", state->stats_type);
 }
 
+/* The places of the state's objects: count of them into places. */
+static int state_objects(module_state *state, PyObject **places[]) {
+  int count = 0;
+  places[count++] = &state->stats_type;
+  places[count++] = &state->array_type;
+  places[count++] = (PyObject **)&state->function_type;
+  places[count++] = &state->numpy_name;
+  places[count++] = &state->numpy.ndarray_type;
+  places[count++] = &state->numpy.empty;
+  for (int j = 0; j < 3; ++j) {
+    places[count++] = &state->array_units[j];
+    places[count++] = &state->numpy.dtypes[j];
+  }
+  return count;
+}
+
+enum { MOST_STATE_OBJECTS = 16 };
+
 static int nubo_traverse(PyObject *module, visitproc visit, void *arg) {
-  module_state *state = state_of(module);
-  Py_VISIT(state->stats_type);
-  Py_VISIT(state->array_type);
+  PyObject **places[MOST_STATE_OBJECTS];
+  const int count = state_objects(state_of(module), places);
+  for (int j = 0; j < count; ++j) Py_VISIT(*places[j]);
   return 0;
 }
 
 static int nubo_clear(PyObject *module) {
-  module_state *state = state_of(module);
-  Py_CLEAR(state->stats_type);
-  Py_CLEAR(state->array_type);
+  PyObject **places[MOST_STATE_OBJECTS];
+  const int count = state_objects(state_of(module), places);
+  for (int j = 0; j < count; ++j) Py_CLEAR(*places[j]);
   return 0;
 }
 

@@ -201,9 +201,9 @@ class RowsAreTheScalarCalls(unittest.TestCase):
         integers, failed = ew.gcd([12, None, 2**70], 6, errors="coerce")
         self.assertEqual((list(integers), list(failed)), ([6, -2**63, -2**63], [0, 1, 1]))
         with self.assertRaisesRegex(TypeError, r"\(row 1\)"):
-            ew.solve_vat([1.0, None], 10.0)
-        with self.assertRaisesRegex(TypeError, r"row 1 must be str or bytes"):
-            ew.eval_expr(["1", None])
+            ew.solve_vat([1.0, "3"], 10.0)
+        with self.assertRaisesRegex(TypeError, r"\(row 1\)"):
+            ew.eval_expr(["1", 2.5])
 
     @unittest.skipIf(pandas is None, "pandas is not installed")
     def test_nullable_columns_give_nullable_results(self):
@@ -216,7 +216,7 @@ class RowsAreTheScalarCalls(unittest.TestCase):
                                           errors="coerce")[0].dtype), "Float64")
         texts, failed = ew.eval_expr(pandas.Series(["1+1", None], dtype="string"), errors="coerce")
         self.assertEqual(failed.tolist(), [False, True])
-        with self.assertRaisesRegex(ValueError, r"gcd\(\): row 1: a missing or unreadable value"):
+        with self.assertRaisesRegex(ValueError, r"gcd\(\): row 1: a missing value"):
             ew.gcd(numbers, 6)
         self.assertEqual(ew.gcd(pandas.Series([12, 8], dtype="Int64"), 6).tolist(), [6, 2])
         objects = numpy.array([12, 7.0, None], dtype=object)  # read item by item
@@ -240,8 +240,8 @@ class RowsAreTheScalarCalls(unittest.TestCase):
         re, im = array.array("d", [0.0]), array.array("d", [0.0])
         ew.complex_mul([1.0], [2.0], 3.0, 4.0, out=(re, im))
         self.assertEqual((re[0], im[0]), (-5.0, 10.0))
-        with self.assertRaises(ValueError):
-            ew.solve_hypotenuse([3.0], [4.0], out=array.array("f", [0.0]))
+        with self.assertRaises(TypeError):
+            ew.solve_hypotenuse([3.0], [4.0], out=array.array("q", [0]))
 
     def test_texts_in_every_container(self):
         for texts in (["1+1", "2*3"], ("1+1", "2*3"), [b"1+1", b"2*3"]):
@@ -335,8 +335,8 @@ class RowsAreTheScalarCalls(unittest.TestCase):
                 ew.solve_hypotenuse(column, 4.0)
         with self.assertRaises(TypeError):
             nubo.stat_1var(numpy.datetime64("2020-01-01"))
-        if pandas is not None:
-            with self.assertRaises(TypeError):
+        if pandas is not None:  # NaT is a missing value, as pd.NA is
+            with self.assertRaisesRegex(ValueError, r"row 0: a missing value"):
                 ew.solve_hypotenuse(pandas.NaT, 4.0)
 
     @unittest.skipIf(numpy is None, "NumPy is not installed")

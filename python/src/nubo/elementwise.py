@@ -1,32 +1,41 @@
 """Every nubo function over columns of data, at C speed.
 
 Each function takes, for every parameter, a scalar, which repeats, or a
-column: a buffer of numbers (NumPy arrays, array.array, memoryview, ctypes
-arrays; read in C, with their strides and byte order), a pandas Series, a
-list or tuple of numbers, or for a text a list, tuple or array of str or
-bytes. Columns broadcast as NumPy's do: one of one row repeats, and NumPy
-arrays of any shape combine by NumPy's rules. The rows run in C without the
-GIL over `threads` threads, which take them in small chunks as they become
-free (the results are the same for any number), and each row gives the bits
-of the scalar function.
+column of any shape: a buffer of numbers (NumPy arrays, array.array,
+memoryview, ctypes arrays; read in C, with their strides and byte order), a
+list or tuple of numbers (one dimension), a pandas Series, Index or
+extension array (Categorical, nullable, string), a masked array, a Dask
+array or Series, or for a text any of these of str or bytes. The shapes
+broadcast by NumPy's rules without copying what repeats, and Series align on
+their labels as NumPy's ufuncs align them: the union of their indexes, a
+label that a Series lacks missing there (NaN in a float Series). The rows
+run in C without the GIL over `threads` threads, which take them in small
+chunks as they become free (the results are the same for any number), and
+each row gives the bits of the scalar function. A row is numbered by its
+place in C order.
 
-Results come back as what came in: ndarrays in the broadcast shape for NumPy
-arrays (bool for a yes-or-no result and for masks), a Series with the input's
-index and name for a Series (a tuple of them for several outputs), masked
-arrays for a masked input (its masked rows hidden, and never raising), and
-array.array for anything else ('d' for reals, 'q' for integers, 'b' for yes
-or no). A function
-with several outputs gives a tuple, one per output (solve_poly_eq: root1 and
-root2, NaN where a row has fewer roots). out= writes into buffers of the
-caller's instead, one or a tuple of them, and returns them.
+Results come back as what came in: an ndarray of the broadcast shape for
+NumPy arrays (bool for a yes-or-no result and for masks; float64 for reals,
+float32 inputs included, since the rows compute in double), its one value
+for arrays of no dimension, a Series with the aligned index for Series, a
+nullable extension array for a nullable input (NA where a row failed), a
+masked array for a masked input (its masked rows hidden, never run and never
+failing), a Dask collection, mapped lazily, for a Dask input, and array.array
+for lists, tuples and other buffers ('d' for reals, 'q' for integers, 'b'
+for yes or no). A function with several outputs gives a tuple, one per output
+(solve_poly_eq: root1 and root2, NaN where a row has fewer roots). out=
+writes into buffers of the caller's instead, one or a tuple of them, of a
+shape the inputs broadcast to, and returns them.
 
-errors='raise' (the default) raises at the first failing row, naming it.
-errors='coerce' gives NaN in that row's reals and the lowest int64 in its
-integers, and returns (results, mask), the mask true for each failed row, as
-pandas.to_numeric does. A row fails where the scalar function raises, and
-also where the answer does not fit the column: an int that the scalar
-function returns beyond int64 fails its row (each function's docstring says
-where).
+errors='raise' (the default) raises at the first failing row, naming it,
+with the exception the scalar call gives for that row's values; a missing
+value (None, NaN among texts, pandas' NA and NaT) is a ValueError there.
+errors='coerce' never raises for a row: it gives NaN in a failed row's reals
+and the lowest int64 in its integers, and returns the pair (results, mask),
+the mask true for each failed row. A row fails where the scalar function
+raises, and also where the answer does not fit the column: an int that the
+scalar function returns beyond int64 fails its row (each function's
+docstring says where).
 
 A function that already takes a column of values has no elementwise form.
 """
@@ -34,7 +43,7 @@ A function that already takes a column of values has no elementwise form.
 import inspect
 
 from . import _nubo
-from ._nubo import FAILURES, FUNCTIONS
+from ._nubo import FAILURES, FUNCTIONS, KINDS
 
 __all__ = []
 
@@ -46,79 +55,9 @@ def _result_text(function):
     return "one array per output (%s)" % ", ".join(outputs)
 
 
-# The NumPy types the module reads from a buffer as they are; any other
-# (float16, longdouble) is taken as float64 first, as np.hypot takes float16.
-_IN_PLACE = "dfbhilqnBHILQN?O"
-
-
-def _is_shaped(value):
-    """An ndarray (masked too) or a pandas Series: NumPy gives its shape, the results take it."""
-    return getattr(value, "ndim", 0) > 0 and hasattr(value, "__array__")
-
-
-def _as_ndarrays(results, boolean, coerce):
-    """array.array results as ndarrays over the same memory: bool for a boolean result and for the mask."""
-    import numpy
-    if coerce:
-        values, mask = results
-        return _as_ndarrays(values, boolean, False), numpy.frombuffer(mask, dtype=bool)
-    return _each(results, lambda r: numpy.frombuffer(r, dtype=bool if boolean else r.typecode))
-
-
-def _is_nullable(value):
-    """A pandas Series of a nullable dtype: Int64, Float64, boolean, string."""
-    dtype = getattr(value, "dtype", None)
-    return hasattr(value, "isna") and type(dtype).__module__.startswith("pandas") and hasattr(value, "to_numpy")
-
-
-def _nullable_values(numpy, series, kind):
-    """A nullable Series' values in a NumPy dtype, without a Python call a row; its NA filled, as those rows
-    fail before they run."""
-    if kind == "t":
-        return series.to_numpy(dtype=object, na_value=None)
-    numpy_dtype = getattr(series.dtype, "numpy_dtype", None)
-    if numpy_dtype is None:
-        return series.to_numpy(dtype=object, na_value=None)
-    return series.to_numpy(dtype=numpy_dtype, na_value=numpy.nan if numpy_dtype.kind == "f" else 0)
-
-
-def _nullable_result(pandas, values, failed):
-    """A result for a nullable column: Int64, boolean or Float64 over the same values, NA where the row
-    failed."""
-    import numpy
-    mask = failed.copy() if failed is not None else numpy.zeros(len(values), dtype=bool)
-    make = {"i": pandas.arrays.IntegerArray, "b": pandas.arrays.BooleanArray, "f": pandas.arrays.FloatingArray}
-    return make[values.dtype.kind](values, mask)
-
-
 def _each(results, make):
     """make of each output: of every one in a tuple of several, else of the one."""
     return tuple(make(r) for r in results) if isinstance(results, tuple) else make(results)
-
-
-def _flat(numpy, value, shape):
-    """The values of an array as one row each, in C order, for the broadcast shape."""
-    if value.shape == shape:
-        return value.reshape(-1)  # a view where the layout allows, else a copy
-    if value.size == 1:
-        return value.reshape(1)  # one row repeats
-    return numpy.broadcast_to(value, shape).reshape(-1)
-
-
-def _row_reason(function, positional, keywords, row):
-    """The scalar call's failure for one row of flat inputs, as the columns give it."""
-    import nubo
-
-    def at_row(value):
-        if getattr(value, "ndim", 0) == 0:
-            return value
-        return value[row] if len(value) > 1 else value[0]
-    try:
-        getattr(nubo, function["name"])(*map(at_row, positional), **{n: at_row(v) for n, v in keywords.items()})
-    except (ValueError, OverflowError) as error:
-        reason = str(error).split("): ", 1)[-1]
-        return type(error)("%s(): row %d: %s" % (function["name"], row, reason))
-    return ValueError("%s(): row %d: no answer" % (function["name"], row))
 
 
 def _bound_inputs(function, args, kwargs):
@@ -128,130 +67,222 @@ def _bound_inputs(function, args, kwargs):
     return list(args), keywords
 
 
-def _each_input(function, positional, keywords):
-    """(parameter's kind, where the value is, value) for each input with a shape of its own."""
+def _places(function, positional, keywords):
+    """(parameter's kind, where the value is, key) for each input given."""
     kinds, names = function["inputs"], function["parameters"]
-    places = [(positional, k, kinds[k]) for k in range(min(len(positional), len(kinds)))]
-    places += [(keywords, name, kinds[names.index(name)]) for name in keywords]
-    return [(kind, (where, key), where[key]) for where, key, kind in places if _is_shaped(where[key])]
+    places = [(kinds[k], positional, k) for k in range(min(len(positional), len(kinds)))]
+    return places + [(kinds[names.index(name)], keywords, name) for name in keywords]
 
 
-class _Shaped:
-    """What the shaped inputs of a call bring: the first Series, masks, missing rows, and the shape."""
+def _pandas():
+    import sys
+    return sys.modules.get("pandas")
 
-    def __init__(self):
-        self.series, self.masks, self.missing, self.nullable, self.shapes = None, [], [], False, []
 
-    def take(self, numpy, kind, value):
-        """The value as the module reads it: an ndarray for numbers, as it is for texts."""
-        if self.series is None and hasattr(value, "index") and hasattr(value, "to_numpy"):
-            self.series = value
-        if _is_nullable(value):
-            # pandas' nullable columns: their values, and their NA as missing rows.
-            self.missing.append(value.isna().to_numpy())
-            self.nullable = True
-            value = _nullable_values(numpy, value, kind)
-        if kind in "tc":  # texts are read as they are; they give their length
-            self.shapes.append(numpy.shape(value))
-            return value, False
-        if numpy.ma.isMaskedArray(value):
-            self.masks.append(numpy.ma.getmaskarray(value))
-            value = numpy.ma.getdata(value)
-        value = numpy.asarray(value.to_numpy() if hasattr(value, "to_numpy") else value)
-        if value.dtype.kind == "f" and value.dtype.char not in _IN_PLACE:
-            value = value.astype(numpy.float64)
-        return value, True
+def _is_series(pandas, value):
+    return pandas is not None and isinstance(value, (pandas.Series, pandas.Index))
 
-    def shape(self, numpy, arrays):
-        shapes = self.shapes + [a.shape for a in arrays] + [m.shape for m in self.masks + self.missing]
-        return shapes[0] if all(s == shapes[0] for s in shapes) else numpy.broadcast_shapes(*shapes)
 
-    def masked(self, numpy, shape):
-        """The rows a masked input hides, or None."""
-        if not self.masks:
+def _is_dask(value):
+    return hasattr(value, "__dask_graph__")
+
+
+def _extension_values(numpy, pandas, array, kind):
+    """A pandas extension array's values as NumPy reads them, and its NA (or None): nullable numbers in
+    their NumPy dtype, a Categorical's categories by code, anything else as objects with None for NA."""
+    if isinstance(array, pandas.arrays.PandasArray):
+        return array.to_numpy(), None
+    na = numpy.asarray(array.isna(), dtype=bool)
+    na = na if na.any() else None
+    numpy_dtype = getattr(array.dtype, "numpy_dtype", None)
+    if kind not in "tc" and numpy_dtype is not None:
+        fill = numpy.nan if numpy_dtype.kind == "f" else 0
+        return array.to_numpy(dtype=numpy_dtype, na_value=fill), na
+    if isinstance(array, pandas.Categorical) and len(array.categories):
+        return numpy.asarray(array.categories).take(numpy.maximum(array.codes, 0)), na
+    return array.to_numpy(dtype=object, na_value=None), na
+
+
+def _aligned(pandas, series):
+    """Series aligned on the union of their indexes, as NumPy's ufuncs align them: each reindexed, a label it
+    lacks NaN in a float Series and missing in any other; and the rows each has missing so."""
+    index = series[0].index
+    if all(s.index.equals(index) for s in series[1:]):
+        return series, [None] * len(series), index
+    for s in series[1:]:
+        index = index.union(s.index)
+    aligned, lacking = [], []
+    for s in series:
+        lacks = ~index.isin(s.index)
+        if s.dtype.kind == "f" or not lacks.any():
+            aligned.append(s.reindex(index))
+            lacking.append(None)
+        else:
+            fill = None if s.dtype.kind == "O" else s.dtype.type(0) if hasattr(s.dtype, "type") else None
+            aligned.append(s.reindex(index, fill_value=fill))
+            lacking.append(lacks)
+    return aligned, lacking, index
+
+
+class _Reading:
+    """What a call's containers bring: their values as the module reads them, the rows they hide (a masked
+    array's) or miss (a nullable column's NA), and what labels the result."""
+
+    def __init__(self, numpy, pandas):
+        self.numpy, self.pandas = numpy, pandas
+        self.index, self.name, self.nullable = None, None, False
+        self.hidden, self.absent = [], []
+
+    def align(self, places):
+        """Aligns the Series among the inputs and keeps their index, and their name where they agree."""
+        series = [(where, key) for _, where, key in places if _is_series(self.pandas, where[key])]
+        if not series:
+            return
+        values = [where[key] for where, key in series]
+        aligned, lacking, self.index = _aligned(self.pandas, [self.pandas.Series(v) for v in values])
+        names = {v.name for v in values}
+        self.name = names.pop() if len(names) == 1 else None
+        for (where, key), value, lacks in zip(series, aligned, lacking):
+            where[key] = value
+            if lacks is not None:
+                self.absent.append(lacks.astype(self.numpy.int8))
+
+    def take(self, kind, value):
+        """The value as the module reads it."""
+        numpy, pandas = self.numpy, self.pandas
+        if _is_series(pandas, value):
+            value = value.array if not isinstance(value.dtype, numpy.dtype) else value.to_numpy()
+        if pandas is not None and isinstance(value, pandas.api.extensions.ExtensionArray):
+            self.nullable = self.nullable or isinstance(value, pandas.core.arrays.masked.BaseMaskedArray) or \
+                isinstance(value.dtype, pandas.StringDtype)
+            value, na = _extension_values(numpy, pandas, value, kind)
+            if na is not None:
+                self.absent.append(na.astype(numpy.int8))
+            return value
+        if isinstance(value, numpy.ma.MaskedArray):
+            hidden = numpy.ma.getmaskarray(value)
+            self.hidden.append(hidden)
+            self.absent.append(hidden.astype(numpy.int8) * 2)
+            return numpy.ma.getdata(value)
+        if isinstance(value, numpy.ndarray) or hasattr(value, "__array__"):
+            return numpy.asarray(value)
+        return value
+
+    def absent_rows(self):
+        """One byte a row of the inputs' broadcast shape: 0 runs, 1 missing, 2 hidden; or None."""
+        if not self.absent:
             return None
-        masked = numpy.zeros(shape, dtype=bool)
-        for m in self.masks:
-            masked |= m
-        return masked
+        numpy = self.numpy
+        rows = numpy.zeros(numpy.broadcast_shapes(*(a.shape for a in self.absent)), dtype=numpy.int8)
+        for a in self.absent:
+            numpy.maximum(rows, a, out=rows)
+        return rows
 
-    def rows_not_computed(self, numpy, shape, masked):
-        """A nullable column's NA and a masked array's masked rows, one byte a row, or None."""
-        if not self.missing and masked is None:
-            return None
-        rows = numpy.zeros(shape, dtype=bool) if masked is None else masked.copy()
-        for m in self.missing:
-            rows |= m
-        return rows.reshape(-1).view(numpy.int8)
+    def given_back(self, results, failed, shape):
+        """The results as the inputs were: masked where an input is, nullable for a nullable input, labelled
+        for a Series."""
+        numpy = self.numpy
+        if self.hidden:
+            hidden = numpy.zeros(shape, dtype=bool)
+            for h in self.hidden:
+                hidden |= h
+            mask = hidden if failed is None else hidden | failed
+            results = _each(results, lambda r: numpy.ma.array(r, mask=mask))
+        elif self.nullable:
+            results = _each(results, lambda r: self._nullable(r, failed))
+        if self.index is None:
+            return results, failed
+        if shape != (len(self.index),):
+            raise ValueError("a Series of %d rows cannot label results of the shape %r" % (len(self.index), shape))
+        label = lambda r: self.pandas.Series(r, index=self.index, name=self.name)
+        return _each(results, label), None if failed is None else label(failed)
 
-
-def _flat_out(numpy, function, out, shape):
-    """out= as the module takes it: each buffer of more dimensions as its C-ordered rows."""
-    def flat(o):
-        if not _is_shaped(o) or numpy.ndim(o) == 1:
-            return o
-        if not numpy.asarray(o).flags.c_contiguous:
-            raise ValueError("%s(): out must be C-contiguous to take %r rows" % (function["name"], shape))
-        return numpy.asarray(o).reshape(-1)
-    return tuple(flat(o) for o in out) if isinstance(out, tuple) else flat(out)
-
-
-def _labelled(numpy, results, failed, shaped, shape, masked, into_out):
-    """The results as the inputs were: masked where an input is; unless they went into out=, a Series with
-    the first Series' index and name, and the failed rows alike."""
-    if masked is not None:
-        return _each(results, lambda r: numpy.ma.array(r, mask=masked | failed)), failed
-    series = shaped.series
-    if series is None or len(shape) != 1 or into_out:
-        return results, failed
-    import pandas
-    if shaped.nullable:
-        label = lambda r: pandas.Series(_nullable_result(pandas, r, failed), index=series.index, name=series.name)
-    else:
-        label = lambda r: pandas.Series(r, index=series.index, name=series.name)
-    results = _each(results, label)
-    return results, None if failed is None else pandas.Series(failed, index=series.index, name=series.name)
+    def _nullable(self, values, failed):
+        arrays = self.pandas.arrays
+        make = {"i": arrays.IntegerArray, "b": arrays.BooleanArray, "f": arrays.FloatingArray}
+        return make[values.dtype.kind](values, failed.copy() if failed is not None else
+                                       self.numpy.zeros(values.shape, dtype=bool))
 
 
-def _shaped_call(call, index, function, args, kwargs):
-    """The call over arrays and Series of any shape: broadcast as NumPy does, flattened for the rows, the
-    results given back in the inputs' shape (and a Series' index and name), masked where an input is."""
+def _writable(numpy, pandas, out):
+    """out= as buffers the module writes: a Series' or a masked array's own values."""
+    def one(o):
+        if _is_series(pandas, o):
+            return o.to_numpy()
+        return numpy.ma.getdata(o) if isinstance(o, numpy.ma.MaskedArray) else o
+    return _each(out, one)
+
+
+def _container_call(index, function, args, kwargs):
+    """The call when an input is a container the module does not read itself: each read into NumPy's terms,
+    Series aligned, a mask or NA as the rows they hide or miss, and the results given back alike."""
     import numpy
+    pandas = _pandas()
+    kwargs = dict(kwargs)
     positional, keywords = _bound_inputs(function, args, kwargs)
-    shaped, arrays = _Shaped(), []
-    for kind, (where, key), value in _each_input(function, positional, keywords):
-        where[key], is_array = shaped.take(numpy, kind, value)
-        if is_array:
-            arrays.append((where, key))
-    shape = shaped.shape(numpy, [where[key] for where, key in arrays])
-    for where, key in arrays:
-        where[key] = _flat(numpy, where[key], shape)
+    places = _places(function, positional, keywords)
+    if any(_is_dask(where[key]) for _, where, key in places):
+        return _dask_call(index, function, positional, keywords, kwargs)
+    reading = _Reading(numpy, pandas)
+    reading.align(places)
+    for kind, where, key in places:
+        where[key] = reading.take(kind, where[key])
     out = kwargs.get("out")
     if out is not None:
-        kwargs["out"] = _flat_out(numpy, function, out, shape)
-    masked = shaped.masked(numpy, shape)
-    missing = shaped.rows_not_computed(numpy, shape, masked)
-    if missing is not None:
-        kwargs["_missing"] = missing
+        kwargs["out"] = _writable(numpy, pandas, out)
     coerce = kwargs.get("errors", "raise") == "coerce"
-    if masked is not None:
-        kwargs["errors"] = "coerce"  # masked rows may fail: their results are hidden, never raised
-    results = call(index, *positional, **keywords, **kwargs)
-    failed = None
-    if coerce or masked is not None:
-        results, failed = results
-        failed = numpy.frombuffer(failed, dtype=bool).reshape(shape)
-        unmasked_failures = numpy.flatnonzero(failed & ~masked) if masked is not None and not coerce else []
-        if len(unmasked_failures):
-            raise _row_reason(function, positional, keywords, int(unmasked_failures[0]))
+    results = _nubo._elementwise(index, *positional, **keywords, **kwargs, _absent=reading.absent_rows())
+    values, failed = results if coerce else (results, None)
+    if failed is not None:
+        failed = numpy.asarray(failed, dtype=bool)
     if out is not None:
-        results = out
+        return (out, failed) if coerce else out
+    first = values[0] if isinstance(values, tuple) else values
+    values, failed = reading.given_back(_each(values, numpy.asarray), failed, numpy.shape(first))
+    return (values, failed) if coerce else values
+
+
+def _dask_call(index, function, positional, keywords, kwargs):
+    """The call over a Dask collection's blocks or partitions, lazily: one mapping per result (each output,
+    and the mask under errors='coerce'), each block's call the one-process call."""
+    import numpy
+    coerce = kwargs.get("errors", "raise") == "coerce"
+    dtypes = _output_dtypes(function) + (["bool"] if coerce else [])
+    names = function["parameters"]
+    values = positional + [keywords[n] for n in names[len(positional):] if n in keywords]
+    elementwise = globals()[function["name"]]
+
+    def pick(j):
+        def block_call(*blocks):
+            results = elementwise(*blocks, **kwargs)
+            values, mask = results if coerce else (results, None)
+            flat = (values if isinstance(values, tuple) else (values,)) + ((mask,) if coerce else ())
+            return flat[j]
+        return block_call
+
+    collection = next(v for v in values if _is_dask(v))
+    if hasattr(collection, "map_partitions"):  # a Dask Series: its partitions, labelled
+        others = [v for v in values if v is not collection]
+        mapped = [collection.map_partitions(lambda part, *rest, j=j: pick(j)(*_with(values, collection, part, rest)),
+                                            *others, meta=(collection.name, dtypes[j])) for j in range(len(dtypes))]
     else:
-        results = _each(_as_ndarrays(results, function["result"] == "boolean", False), lambda r: r.reshape(shape))
-    results, failed = _labelled(numpy, results, failed, shaped, shape, masked, out is not None)
-    if coerce and masked is not None:
-        failed = failed & ~masked  # a masked row is hidden, not failed
-    return (results, failed) if coerce else results
+        import dask.array
+        arrays = [v if _is_dask(v) or numpy.ndim(v) == 0 else dask.array.asarray(numpy.asarray(v)) for v in values]
+        mapped = [dask.array.map_blocks(pick(j), *arrays, dtype=dtypes[j]) for j in range(len(dtypes))]
+    results = tuple(mapped[:len(mapped) - coerce])
+    results = results[0] if len(results) == 1 else results
+    return (results, mapped[-1]) if coerce else results
+
+
+def _with(values, collection, part, rest):
+    """The inputs of one partition: the partition in the collection's place, the others in theirs."""
+    rest = iter(rest)
+    return [part if v is collection else next(rest) for v in values]
+
+
+def _output_dtypes(function):
+    result = {"real": ["float64"], "integer": ["int64"], "boolean": ["bool"]}.get(function["result"], [])
+    return result + ["float64"] * len(function["outputs"].split())
 
 
 def _docstring(function):
@@ -273,34 +304,18 @@ def _make(index, function):
     options = [inspect.Parameter("out", inspect.Parameter.KEYWORD_ONLY, default=None),
                inspect.Parameter("errors", inspect.Parameter.KEYWORD_ONLY, default="raise"),
                inspect.Parameter("threads", inspect.Parameter.KEYWORD_ONLY, default=1)]
-    lenient = function["lenient"]
-    if lenient:
+    if function["lenient"]:
         options.append(inspect.Parameter("lenient", inspect.Parameter.KEYWORD_ONLY, default=False))
-    signature = inspect.Signature(parameters + options)
-    call = _nubo._elementwise
 
-    boolean = function["result"] == "boolean"
+    def containers(*args, **kwargs):
+        return _container_call(index, function, args, kwargs)
 
-    # The module binds the arguments in C, as this signature shows them. A
-    # one-dimensional ndarray is read in place, and its results come back as
-    # ndarrays; any other shape, a masked array or a Series goes through
-    # NumPy for its shape, mask, index and name.
-    def elementwise(*args, **kwargs):
-        vectors = False
-        for value in (args + tuple(kwargs.values())) if kwargs else args:
-            if getattr(value, "ndim", 0):
-                if type(value).__name__ == "ndarray" and value.ndim == 1 and value.dtype.char in _IN_PLACE:
-                    vectors = True
-                elif hasattr(value, "__array__"):
-                    return _shaped_call(call, index, function, args, kwargs)
-        results = call(index, *args, **kwargs)
-        if not vectors or kwargs.get("out") is not None:
-            return results
-        return _as_ndarrays(results, boolean, kwargs.get("errors") == "coerce")
-
+    # The module binds and runs the call in C, as this signature shows it, and hands it to
+    # _container_call where an input is a container it does not read itself.
+    elementwise = _nubo._elementwise_function(index, containers)
     elementwise.__name__ = elementwise.__qualname__ = function["name"]
     elementwise.__module__ = __name__
-    elementwise.__signature__ = signature
+    elementwise.__signature__ = inspect.Signature(parameters + options)
     elementwise.__doc__ = _docstring(function)
     return elementwise
 
