@@ -8,6 +8,7 @@
 
 #include "binding.h"
 #include "module_state.h"
+#include "numpy_arrays.h"
 
 /* The options every elementwise form takes by keyword, after its inputs, in
  * the order of options_of(); _absent= comes from nubo.elementwise itself. */
@@ -84,6 +85,7 @@ static const numpy_parts *numpy_of(PyObject *module) {
     if (numpy->dtypes[j] == NULL) Py_CLEAR(numpy->ndarray_type);
   }
   if (numpy->ndarray_type != NULL) numpy->empty = PyObject_GetAttrString(imported, "empty");
+  numpy_api_ready();
   Py_DECREF(imported);
   if (numpy->empty == NULL) { /* a NumPy without these: no ndarrays made */
     PyErr_Clear();

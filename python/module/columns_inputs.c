@@ -2,6 +2,8 @@
  * or a column of any shape, read before the rows run. */
 #include "columns.h" /* first: Python.h sets the feature macros */
 
+#include "numpy_arrays.h"
+
 #include <limits.h>
 #include <math.h>
 #include <string.h>
@@ -207,7 +209,11 @@ static int hold_sequence(PyObject *value, column *col) {
  * another format. */
 static int hold_buffer_items(const Py_buffer *view, column *col) {
   char unit = 'O';
-  const Py_ssize_t width = read_buffer_format(view->format).kind == 'O' ? 1 : text_width(view->format, &unit);
+  const char *format = view->format != NULL ? view->format : "B";
+  const char last = format[strlen(format) - (format[0] != '\0')];
+  const Py_ssize_t width = read_buffer_format(format).kind == 'O' ? 1
+                           : last == 'w' || last == 's'           ? text_width(format, &unit)
+                                                                  : 0;
   if (width == 0 || view->ndim > NUBO_MOST_DIMENSIONS) return 0;
   col->ndim = view->ndim;
   buffer_shape(view, col->shape, col->strides);
@@ -395,11 +401,15 @@ static int take_elementwise_input(elementwise_call *c, int k, PyObject *value, t
     if (!hold_sequence(value, col)) return 0;
     return kind == 't' ? take_text_column(c, k, col) : take_sequence_column(c, k, col);
   }
+  Py_buffer view;
+  if (ndarray_view(value, &view) && view.ndim > 0) {
+    col->is_column = 1;
+    return take_buffer_column(c, k, value, view, col);
+  }
   if (text_scalar || !PyObject_CheckBuffer(value)) {
     if (kind == 't') return raise_wrong_type(c->f, k, "a text or a column of texts", value);
     return take_scalar(c, k, value, scalar_text);
   }
-  Py_buffer view;
   if (PyObject_GetBuffer(value, &view, PyBUF_RECORDS_RO) != 0) {
     PyErr_Format(PyExc_TypeError, "%s() argument '%s': cannot read the numbers of a column of %.100s",
                  c->f->name, c->f->parameters[k], Py_TYPE(value)->tp_name);

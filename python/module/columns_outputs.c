@@ -5,27 +5,42 @@
 #include <string.h>
 
 #include "failures.h"
+#include "numpy_arrays.h"
 
 /* A new array.array of `rows` items: of the unit array of one item,
  * repeated (one pass of memory, by doubling copies). */
 static PyObject *new_array(PyObject *unit, Py_ssize_t rows) { return PySequence_Repeat(unit, rows); }
 
-/* A new ndarray of the call's shape, of output kind `kind`: it owns its
- * memory. */
-static PyObject *new_ndarray(const elementwise_call *c, const numpy_parts *numpy, char kind) {
+/* A new ndarray of the call's shape, of output kind `kind`, which owns its
+ * memory, and its writable view: made in C where NumPy's C API is there,
+ * else by numpy.empty. */
+static PyObject *new_ndarray(const elementwise_call *c, const numpy_parts *numpy, char kind,
+                             Py_buffer *view) {
+  PyObject *array = new_ndarray_of(kind, c->ndim, c->shape, view);
+  if (array != NULL || PyErr_Occurred()) return array;
   PyObject *shape = shape_tuple(c->ndim, c->shape);
   if (shape == NULL) return NULL;
-  PyObject *dtype = numpy->dtypes[kind == 'd' ? 0 : kind == 'q' ? 1 : 2];
-  PyObject *args[] = {shape, dtype};
-  PyObject *array = PyObject_Vectorcall(numpy->empty, args, 2, NULL);
+  PyObject *args[] = {shape, numpy->dtypes[kind == 'd' ? 0 : kind == 'q' ? 1 : 2]};
+  array = PyObject_Vectorcall(numpy->empty, args, 2, NULL);
   Py_DECREF(shape);
+  if (array != NULL && PyObject_GetBuffer(array, view, PyBUF_WRITABLE | PyBUF_RECORDS) != 0) Py_CLEAR(array);
   return array;
 }
 
-static PyObject *new_output(const elementwise_call *c, const module_state *state, const results_held *held,
+/* A new result of kind `kind` and its writable view, held from here on. */
+static PyObject *new_output(const elementwise_call *c, const module_state *state, results_held *held,
                             char kind) {
-  if (held->as_numpy) return new_ndarray(c, &state->numpy, kind);
-  return new_array(state->array_units[kind == 'd' ? 0 : kind == 'q' ? 1 : 2], c->rows);
+  Py_buffer *view = &held->views[held->view_count];
+  PyObject *array;
+  if (held->as_numpy) {
+    array = new_ndarray(c, &state->numpy, kind, view);
+  } else {
+    array = new_array(state->array_units[kind == 'd' ? 0 : kind == 'q' ? 1 : 2], c->rows);
+    if (array != NULL && PyObject_GetBuffer(array, view, PyBUF_WRITABLE | PyBUF_RECORDS) != 0)
+      Py_CLEAR(array);
+  }
+  if (array != NULL) ++held->view_count;
+  return array;
 }
 
 static int output_fits(char kind, const Py_buffer *view) {
@@ -104,21 +119,10 @@ int hold_outputs(elementwise_call *c, PyObject *out, const module_state *state, 
   memcpy(held->shape, c->shape, (size_t)c->ndim * sizeof *c->shape);
   held->as_numpy = held->as_numpy || (c->ndim > 1 && state->numpy.empty != NULL);
   for (int j = 0; !held->given && j < c->output_count; ++j) {
-    held->arrays[j] = new_output(c, state, held, c->output_kinds[j]);
-    if (held->arrays[j] == NULL || PyObject_GetBuffer(held->arrays[j], &held->views[held->view_count],
-                                                      PyBUF_WRITABLE | PyBUF_RECORDS) != 0)
-      return 0;
-    ++held->view_count;
+    if ((held->arrays[j] = new_output(c, state, held, c->output_kinds[j])) == NULL) return 0;
   }
   c->coerce_mask = c->coerce;
-  if (c->coerce) {
-    held->mask = new_output(c, state, held, 'b');
-    if (held->mask == NULL ||
-        PyObject_GetBuffer(held->mask, &held->views[held->view_count], PyBUF_WRITABLE | PyBUF_RECORDS) != 0)
-      return 0;
-    ++held->view_count;
-  }
-  return 1;
+  return !c->coerce || (held->mask = new_output(c, state, held, 'b')) != NULL;
 }
 
 /* The bytes a strided block of items of `size` bytes spans: [*low, *high). */
