@@ -76,7 +76,7 @@ typedef struct {
   int lenient, coerce;
   int scalar_missing; /* a scalar argument is a missing value: every row fails */
   int reals_alone;    /* a function of reals alone that returns a real and never fails: run straight */
-  int reads_texts;    /* a function of a text: its rows read it in the C locale */
+  int reads_texts;    /* a function of a text: its rows run under c_locale */
   locale_t c_locale;
   /* the broadcast shape of the columns, and then of out= */
   int ndim;
