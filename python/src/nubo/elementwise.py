@@ -179,29 +179,31 @@ class _Reading:
         return rows
 
     def given_back(self, results, failed, shape):
-        """The results as the inputs were: masked where an input is, nullable for a nullable input, labelled
-        for a Series."""
+        """The results as the inputs were: masked where an input is, nullable for a nullable input (and for a
+        masked one beside a Series, as pandas holds a mask), labelled for a Series of one dimension, as in
+        pandas."""
         numpy = self.numpy
-        if self.hidden:
-            hidden = numpy.zeros(shape, dtype=bool)
-            for h in self.hidden:
-                hidden |= h
-            mask = hidden if failed is None else hidden | failed
-            results = _each(results, lambda r: numpy.ma.array(r, mask=mask))
-        elif self.nullable:
-            results = _each(results, lambda r: self._nullable(r, failed))
-        if self.index is None:
-            return results, failed
-        if shape != (len(self.index),):
+        labelled = self.index is not None and len(shape) == 1
+        if labelled and shape != (len(self.index),):
             raise ValueError("a Series of %d rows cannot label results of the shape %r" % (len(self.index), shape))
+        hidden = numpy.zeros(shape, dtype=bool)
+        for h in self.hidden:
+            hidden |= h
+        if failed is not None:
+            hidden |= failed
+        if self.hidden and not labelled:
+            results = _each(results, lambda r: numpy.ma.array(r, mask=hidden))
+        elif self.nullable or self.hidden:
+            results = _each(results, lambda r: self._nullable(r, hidden))
+        if not labelled:
+            return results, failed
         label = lambda r: self.pandas.Series(r, index=self.index, name=self.name)
         return _each(results, label), None if failed is None else label(failed)
 
-    def _nullable(self, values, failed):
+    def _nullable(self, values, na):
         arrays = self.pandas.arrays
         make = {"i": arrays.IntegerArray, "b": arrays.BooleanArray, "f": arrays.FloatingArray}
-        return make[values.dtype.kind](values, failed.copy() if failed is not None else
-                                       self.numpy.zeros(values.shape, dtype=bool))
+        return make[values.dtype.kind](values, na.copy())
 
 
 def _writable(numpy, pandas, out):
