@@ -4,14 +4,19 @@
 
 Each row is the best of several timeit repeats of the package's call and of
 its reference, and their ratio; the target is what the ratio should stay
-within. The last rows show k threads calling is_prime(2**63 - 25) together
-against one call: with the GIL released they take about as long as one.
+within, and a row that misses it is marked MISSED (the run lists them at the
+end, and exits 1 with --strict). The last rows show k threads calling
+is_prime(2**63 - 25) together against one call: with the GIL released they
+take about as long as one.
 """
 
 import array
 import ctypes
 import math
+import operator
 import os
+import re
+import sys
 import threading
 import time
 import timeit
@@ -28,10 +33,23 @@ def best(statement, namespace, number):
     return min(timeit.repeat(statement, globals=namespace, number=number, repeat=7)) / number
 
 
+MISSES = []
+COMPARISONS = {"<=": operator.le, "<": operator.lt, ">=": operator.ge, ">": operator.gt}
+
+
+def report(name, t_ours, reference, t_reference, ratio, target):
+    """One row, marked where its ratio misses the target ("<= 1.2", ">= 3.6 (speed-up)")."""
+    sign, bound = re.match(r"([<>]=?) ([0-9.]+)", target).groups()
+    missed = not COMPARISONS[sign](ratio, float(bound))
+    if missed:
+        MISSES.append("%s: %.2f, target %s" % (name, ratio, target))
+    print("%-44s %10.1f ns  %-34s %10.1f ns  %6.2f  %s%s" %
+          (name, t_ours * 1e9, reference[:34], t_reference * 1e9, ratio, target, "  MISSED" if missed else ""))
+
+
 def row(name, ours, reference, namespace, number, target):
     t_ours, t_reference = best(ours, namespace, number), best(reference, namespace, number)
-    print("%-44s %10.1f ns  %-34s %10.1f ns  %6.2f  %s" %
-          (name, t_ours * 1e9, reference[:34], t_reference * 1e9, t_ours / t_reference, target))
+    report(name, t_ours, reference, t_reference, t_ours / t_reference, target)
 
 
 def c_stat_1var(library):
@@ -118,10 +136,17 @@ def column_rows():
         namespace.update(pandas=pandas, nullable=nullable, plain=pandas.Series(namespace["a"]))
         row("elementwise gcd, Int64 Series, 1% NA", "ew.gcd(nullable, 6, errors='coerce')", "ew.gcd(plain, 6)",
             namespace, 3, "<= 2")
-    # The cost of one call: the binding of its arguments, in C, and its set-up.
-    namespace.update(x10=namespace["x"][:10], x300=namespace["x"][:300])
-    row("elementwise solve_hypotenuse, 10 rows", "ew.solve_hypotenuse(x10, 4.0)", "numpy.hypot(x300, 4.0)",
-        namespace, 100000, "at most 2 us a call")
+    # The cost of one call, side by side with NumPy's on the same rows: the binding of its arguments, its
+    # set-up and its results, all in C.
+    namespace.update(x10=namespace["x"][:10].copy(), list10=namespace["x"][:10].tolist())
+    row("elementwise solve_hypotenuse, 10 rows", "ew.solve_hypotenuse(x10, 4.0)", "numpy.hypot(x10, 4.0)",
+        namespace, 100000, "<= 1.2")
+    row("elementwise solve_hypotenuse, list of 10", "ew.solve_hypotenuse(list10, 4.0)",
+        "numpy.hypot(list10, 4.0)", namespace, 100000, "<= 1.2")
+    # Broadcasting reads the repeated values in place, as NumPy does.
+    namespace.update(tall=namespace["x"][:1000].reshape(1000, 1), wide=namespace["y"][:1000].reshape(1, 1000))
+    row("elementwise solve_hypotenuse, (1000,1)x(1,1000)", "ew.solve_hypotenuse(tall, wide)",
+        "numpy.hypot(tall, wide)", namespace, 3, "<= 1.2")
     bench_dir = os.environ.get("NUBO_BENCH_DIR")
     if bench_dir:
         import subprocess
@@ -142,9 +167,8 @@ def column_rows():
     t_one = best("ew.is_prime(near, threads=1)", namespace, 1)
     for threads, target in ((4, ">= 3.6 (speed-up)"), (8, ">= 7 (speed-up)")):
         t_many = best("ew.is_prime(near, threads=%d)" % threads, namespace, 1)
-        print("%-44s %10.1f ns  %-34s %10.1f ns  %6.2f  %s" % (
-            "elementwise is_prime, 10^4 values near 2^50, threads=%d" % threads, t_many * 1e9, "threads=1",
-            t_one * 1e9, t_one / t_many, target))
+        report("elementwise is_prime, 10^4 values near 2^50, threads=%d" % threads, t_many, "threads=1", t_one,
+               t_one / t_many, target)
 
 
 def thread_rows():
@@ -170,3 +194,6 @@ if __name__ == "__main__":
     statistics_rows()
     column_rows()
     thread_rows()
+    if MISSES:
+        print("missed targets:\n  " + "\n  ".join(MISSES))
+    sys.exit(1 if MISSES and "--strict" in sys.argv[1:] else 0)

@@ -256,7 +256,7 @@ void gather_number_run(const char *item, Py_ssize_t stride, Py_ssize_t size, buf
     if (format.kind == 'i' && size == 8) GATHER(int64_t);
     if (format.kind == 'u' && size == 1) GATHER(uint8_t);
     if (format.kind == '?') {
-      for (Py_ssize_t i = 0; i < count; ++i, item += stride) copy[i] = *item != 0 ? 1.0 : 0.0;
+      for (Py_ssize_t i = 0; i < count; ++i, item += stride) copy[i] = (double)(*item != 0);
       return;
     }
     if (format.kind == 'u' && size == 2) GATHER(uint16_t);
