@@ -70,7 +70,9 @@ def _build_package(build_dir, editable=False):
                            "-DNUBO_PYTHON_DIR=" + HERE, "-DPython3_EXECUTABLE=" + sys.executable,
                            "-DNUBO_PYTHON_EDITABLE=" + ("ON" if editable else "OFF")],
                           stdout=sys.stderr)
-    subprocess.check_call([cmake, "--build", build_dir, "--target", "nubo_python", "--parallel"],
+    # As many jobs as there are cores this process may use: a bare --parallel lets make start them unbounded.
+    cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
+    subprocess.check_call([cmake, "--build", build_dir, "--target", "nubo_python", "--parallel", str(cores)],
                           stdout=sys.stderr)
     return os.path.join(build_dir, "python", "nubo")
 

@@ -117,6 +117,13 @@ static void append_failures(PyObject **doc, const nubo_function *f) {
   if (f->sentinel == NUBO_SENTINEL_CAN_BE_TRUE) {
     sentence(doc, &said, "A true result can be %s as well, and is returned.", failure->returns);
   }
+  const int gives_doubles = f->result != NUBO_RESULT_BOOLEAN && f->result != NUBO_RESULT_INTEGER;
+  if (gives_doubles) {
+    sentence(doc, &said,
+             "A result that is not a number from arguments that are numbers raises %s, and an infinite one "
+             "from finite arguments %s, as math.sqrt(-1) and math.exp(1000) do.",
+             exception_name(call_exception(NUBO_FAILED)), exception_name(call_exception(NUBO_OUT_OF_RANGE)));
+  }
 }
 
 PyObject *docstring_of(const nubo_function *f) {
