@@ -257,6 +257,10 @@ static void free_function(PyObject *self) {
   Py_DECREF(type);
 }
 
+static PyObject *function_repr(PyObject *self) {
+  return PyUnicode_FromFormat("<nubo.elementwise function %s>", ((elementwise_function *)self)->f->name);
+}
+
 /* Pickled by name, as functions are: the package's function of that name. */
 static PyObject *reduce_function(PyObject *self, PyObject *unused) {
   (void)unused;
@@ -275,6 +279,7 @@ static PyType_Slot function_slots[] = {{Py_tp_call, PyVectorcall_Call},
                                        {Py_tp_traverse, traverse_function},
                                        {Py_tp_clear, clear_function},
                                        {Py_tp_dealloc, free_function},
+                                       {Py_tp_repr, function_repr},
                                        {Py_tp_methods, function_methods},
                                        {Py_tp_members, function_members},
                                        {Py_tp_doc, "A nubo function over columns; see nubo.elementwise."},
