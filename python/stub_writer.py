@@ -71,7 +71,7 @@ from typing import Any, Literal, Sequence, SupportsFloat, SupportsIndex, Tuple, 
 # A scalar, or a column: a buffer, a list, an ndarray, a Series.
 _Real = Union[SupportsFloat, SupportsIndex, Sequence[Union[SupportsFloat, SupportsIndex, None]], Any]
 _Integer = Union[SupportsIndex, Sequence[Union[SupportsIndex, None]], Any]
-_Texts = Union[str, bytes, Sequence[Union[str, bytes, None]], Any]
+_Texts = Union[str, bytes, Sequence[Union[str, bytes, bytearray, None]], Any]
 # What comes back is what came in: array.array, an ndarray, a Series.
 _Column = Any
 _Out = TypeVar("_Out")
@@ -90,7 +90,7 @@ def elementwise_declarations(function):
         parameters[-1] += " = ..."
     outputs = len(function["outputs"].split()) + (function["result"] in ("real", "integer", "boolean"))
     results = "_Column" if outputs == 1 else "Tuple[%s]" % ", ".join(["_Column"] * outputs)
-    options = ["threads: int = ..."] + (["lenient: bool = ..."] if function["lenient"] else [])
+    options = ["threads: SupportsIndex = ..."] + (["lenient: bool = ..."] if function["lenient"] else [])
     head = "def %s(%s, *, " % (function["name"], ", ".join(parameters))
     lines = []
     for out, given in (("out: None = ..., ", results), ("out: _Out, ", "_Out")):
