@@ -41,33 +41,33 @@
 #include "nubo_failures.def"
 #undef NUBO_FAILURE
 
-#define NUBO_FUNCTION(name, family, shape, source, since, failure, sentinel, cost, reason, parameters, \
-                      domains, outputs, doc)                                                           \
-  {                                                                                                    \
-    "record" : "function",                                                                             \
-               "name" : #name,                                                                         \
-                        "family" : #family,                                                            \
-                                   "shape" : #shape,                                                   \
-                                             "cType" : NUBO_JSON_TEXT(NUBO_JSON_FIELD(NUBO_SHAPE_TYPE, shape)), \
-                                             "cParameters"                                             \
-        : NUBO_JSON_FIELD(NUBO_SHAPE_C_PARAMETERS, shape),                                             \
-          "inputs" : NUBO_JSON_FIELD(NUBO_SHAPE_INPUTS, shape),                                        \
-                     "result" : NUBO_JSON_RESULT(NUBO_JSON_FIELD(NUBO_SHAPE_RESULT, shape)),           \
-                                "outputCount" : NUBO_JSON_FIELD(NUBO_SHAPE_OUTPUTS, shape),            \
-                                                "defaultVariable"                                      \
-        : NUBO_JSON_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, shape),                                         \
-          "lenient" : NUBO_JSON_BOOL(NUBO_JSON_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape)),                \
-                      "source" : #source,                                                              \
-                                 "since" : since,                                                      \
-                                           "failure" : #failure,                                       \
-                                                       "sentinel" : #sentinel,                         \
-                                                                    "cost" : #cost,                    \
-                                                                             "reason" : reason,        \
-                                                                                        "parameters"   \
-        : [NUBO_QUOTE_EACH parameters],                                                                \
-          "domains" : [NUBO_QUOTE_EACH domains],                                                       \
-                      "outputs" : outputs,                                                             \
-                                  "doc" : doc                                                          \
+#define NUBO_FUNCTION(name, family, shape, source, since, failure, sentinel, cost, reason, parameters,       \
+                      domains, outputs, doc)                                                                 \
+  {                                                                                                          \
+    "record" : "function",                                                                                   \
+               "name" : #name,                                                                               \
+                        "family" : #family,                                                                  \
+                                   "shape" : #shape,                                                         \
+                                             "cType"                                                         \
+        : NUBO_JSON_TEXT(NUBO_JSON_FIELD(NUBO_SHAPE_TYPE, shape)),                                           \
+          "cParameters" : NUBO_JSON_FIELD(NUBO_SHAPE_C_PARAMETERS, shape),                                   \
+                          "inputs" : NUBO_JSON_FIELD(NUBO_SHAPE_INPUTS, shape),                              \
+                                     "result" : NUBO_JSON_RESULT(NUBO_JSON_FIELD(NUBO_SHAPE_RESULT, shape)), \
+                                                "outputCount" : NUBO_JSON_FIELD(NUBO_SHAPE_OUTPUTS, shape),  \
+                                                                "defaultVariable"                            \
+        : NUBO_JSON_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, shape),                                               \
+          "lenient" : NUBO_JSON_BOOL(NUBO_JSON_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape)),                      \
+                      "source" : #source,                                                                    \
+                                 "since" : since,                                                            \
+                                           "failure" : #failure,                                             \
+                                                       "sentinel" : #sentinel,                               \
+                                                                    "cost" : #cost,                          \
+                                                                             "reason" : reason,              \
+                                                                                        "parameters"         \
+        : [NUBO_QUOTE_EACH parameters],                                                                      \
+          "domains" : [NUBO_QUOTE_EACH domains],                                                             \
+                      "outputs" : outputs,                                                                   \
+                                  "doc" : doc                                                                \
   }
 #include "nubo_functions.def"
 #undef NUBO_FUNCTION
