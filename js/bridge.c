@@ -21,9 +21,9 @@ __attribute__((used, visibility("default"))) void nubo_js_call(int index, const 
 /* Rows of function `index`, a function of numbers with one result: input k
  * of row r from column k where columns[k] is not 0 (doubles for a real,
  * int64s for an integer), else from `scalars`; row r's result into
- * results[r], a double or an int64. Stops at the first row the rules fail
- * (an answer that the C result shows as its negation, which no int64
- * holds, among them), with its verdict; gives the rows done. */
+ * results[r], a double or an int64. Stops at the first row that is not
+ * answered, with its verdict (the package's rules for rows say what each
+ * throws); gives the rows done. */
 __attribute__((used, visibility("default"))) uint32_t nubo_js_call_rows(int index,
                                                                         const nubo_arguments *scalars,
                                                                         const uint32_t *columns,
@@ -43,7 +43,6 @@ __attribute__((used, visibility("default"))) uint32_t nubo_js_call_rows(int inde
     nubo_results out;
     nubo_judged_call(index, &in, &out, 0, verdict);
     if (verdict->kind != NUBO_ANSWERED) {
-      if (verdict->kind == NUBO_ANSWER_IS_2_63) verdict->kind = NUBO_OUT_OF_RANGE;  // no int64 holds it
       verdict->points_at_byte = 0;
       verdict->offset = 0;
       return row;
@@ -58,7 +57,8 @@ __attribute__((used, visibility("default"))) uint32_t nubo_js_call_rows(int inde
   return rows;
 }
 
-/* The records' layout, field by field, in the order the package asks. */
+/* The records' layout, field by field, in the order the package asks; then
+ * the table's size and each verdict kind's value. */
 __attribute__((used, visibility("default"))) uint32_t nubo_js_layout(int field) {
   static const uint32_t layout[] = {
       offsetof(nubo_arguments, reals),
@@ -78,6 +78,10 @@ __attribute__((used, visibility("default"))) uint32_t nubo_js_layout(int field) 
       offsetof(nubo_call_verdict, offset),
       sizeof(nubo_call_verdict),
       NUBO_FUNCTION_COUNT,
+      NUBO_ANSWERED,
+      NUBO_FAILED,
+      NUBO_OUT_OF_RANGE,
+      NUBO_ANSWER_IS_2_63,
   };
   return field >= 0 && field < (int)(sizeof layout / sizeof layout[0]) ? layout[field] : 0;
 }

@@ -1,17 +1,27 @@
 """Writes the JavaScript package from the function table.
 
-    python3 generate.py TABLE_JSON SOURCE_DIR VERSION OUTPUT_DIR
+    python3 generate.py TABLE_JSON SOURCE_DIR VERSION WASM OUTPUT_DIR
 
 Reads the function table (functions/table.py: the functions, the kinds of
 parameter and the failures, the same description every surface expands), and
-writes OUTPUT_DIR/nubo.mjs (js/runtime.mjs with the table and the kinds as
-data, then one export a function), nubo.d.ts (a declaration and doc comment a
-function) and package.json (js/package.json with the library's version).
+writes into OUTPUT_DIR the package's four builds, each a loader of
+js/loaders/, then js/runtime.mjs with the table, the kinds and the verdicts'
+rules as data, then one export a function:
+
+    nubo.mjs, nubo.cjs                the ES module and the CommonJS one, which
+                                      read nubo.wasm (WASM, copied beside them)
+    nubo-inline.mjs, nubo-inline.cjs  the same with the module inside, for
+                                      bundles
+
+and nubo.d.ts and nubo.d.cts (a declaration and doc comment a function), and
+package.json (js/package.json with the library's version).
 """
 
+import base64
 import json
 import os
 import re
+import shutil
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "functions"))
@@ -21,20 +31,25 @@ from table import camel, integer_range, read_description  # noqa: E402
 TYPES = {"d": "number", "i": "number | bigint", "l": "bigint | number", "t": "string", "c": "string",
          "a": "ArrayLike<number>"}
 
-# What a failing call throws, by its failure's verdict. A single call gives an
-# answer the C result shows as its negation as a BigInt; over columns no
-# BigInt64Array holds it.
-THROWS = {"failed": "@throws {RangeError} %s.", "out_of_range": "@throws {RangeError} %s.",
-          "answer_is_2_63": "@throws {RangeError} over columns, %s, which no BigInt64Array holds; a single call "
-                            "returns it as a BigInt."}
+# What each verdict of nubo_failures.def throws, from a call and from a row of
+# columns (None: the answer is returned). A single call gives an answer that
+# the C result shows as its negation as a BigInt; no int64 of a column holds
+# it. The runtime throws by these rules, and the declarations say them.
+RULES = {"answered": {"call": None, "rows": None},
+         "failed": {"call": "RangeError", "rows": "RangeError"},
+         "out_of_range": {"call": "RangeError", "rows": "RangeError"},
+         "answer_is_2_63": {"call": None, "rows": "RangeError"}}
 
 
 def throws(f, failure):
     """The @throws line of f's own failure, or ""."""
-    if failure["verdict"] not in THROWS:
-        return ""
+    rule = RULES[failure["verdict"]]
     when = ("for " + failure["refuses"]) if failure["refuses"] else ("when " + f["reason"])
-    return "\n * " + THROWS[failure["verdict"]] % when
+    if rule["call"]:
+        return "\n * @throws {%s} %s." % (rule["call"], when)
+    if rule["rows"]:
+        return "\n * @throws {%s} over columns, %s, which a single call returns as its answer." % (rule["rows"], when)
+    return ""
 
 
 def sentinel_note(f, failure):
@@ -74,9 +89,8 @@ def declaration(f, failure):
         kinds = {"d": "number | Float64Array", "i": "number | bigint | BigInt64Array",
                  "l": "bigint | number | BigInt64Array"}
         out = {"real": "Float64Array", "integer": "BigInt64Array", "boolean": "Uint8Array"}[f["result"]]
-        columns = "export function %s(%s): %s | %s;\n" % (
-            f["js"], ", ".join("%s: %s" % (camel(n), kinds[k]) for n, k in zip(f["parameters"], f["inputs"])),
-            result_type(f), out)
+        columns = "export function %s(%s): %s;\n" % (
+            f["js"], ", ".join("%s: %s" % (camel(n), kinds[k]) for n, k in zip(f["parameters"], f["inputs"])), out)
     return ("/**\n * %s\n *\n * `nubo_%s` of the C library%s.%s%s\n * @throws {TypeError} for an argument of the wrong "
             "type; {RangeError} for one out of range, and for a result that is no number.\n */\n"
             "export function %s(%s): %s;\n%s" % (f["doc"], f["name"],
@@ -86,27 +100,54 @@ def declaration(f, failure):
                                               ", ".join(parameters), result_type(f), columns))
 
 
-def main(table, source, version, output):
-    kinds, failures, functions = read_description(table)
-    os.makedirs(output, exist_ok=True)
-    with open(os.path.join(source, "js", "runtime.mjs"), encoding="utf-8") as f:
-        runtime = f.read()
-    exports = "".join("export const %s = bound(%d);\n" % (f["js"], k) for k, f in enumerate(functions))
+def read(source, *path):
+    with open(os.path.join(source, "js", *path), encoding="utf-8") as f:
+        return f.read()
+
+
+def builds(source, functions, kinds, wasm):
+    """Each build's file name and text."""
+    runtime = read(source, "runtime.mjs")
     runtime = runtime.replace("/* TABLE */ []", json.dumps(functions, indent=1))
     runtime = runtime.replace("/* KINDS */ {}", json.dumps(kinds_data(kinds), indent=1))
-    with open(os.path.join(output, "nubo.mjs"), "w", encoding="utf-8") as f:
-        f.write(runtime + "\n" + exports)
-    with open(os.path.join(output, "nubo.d.ts"), "w", encoding="utf-8") as f:
-        f.write("// nubo for JavaScript: the declarations, from the function table.\n\n")
-        f.write("/** The function table: each function's names, kinds, failure and doc. */\n")
-        f.write("export const FUNCTIONS: ReadonlyArray<Readonly<Record<string, unknown>>>;\n\n")
-        f.write("/** The kinds of parameter, by letter: what an argument must be, an integer's range, the longest "
-                "text or column. */\n")
-        f.write("export const KINDS: Readonly<Record<string, Readonly<{ expected: string; integerBits: number; "
-                "longest: number; lowest?: bigint; highest?: bigint }>>>;\n\n")
-        f.write("\n".join(declaration(f, failures[f["failure"]]) for f in functions))
-    with open(os.path.join(source, "js", "package.json"), encoding="utf-8") as f:
-        package = json.load(f)
+    runtime = runtime.replace("/* RULES */ {}", json.dumps(RULES))
+    esm = "export { FUNCTIONS, KINDS };\n" + "".join(
+        "export const %s = bound(%d);\n" % (f["js"], k) for k, f in enumerate(functions))
+    cjs = "exports.FUNCTIONS = FUNCTIONS;\nexports.KINDS = KINDS;\n" + "".join(
+        "exports.%s = bound(%d);\n" % (f["js"], k) for k, f in enumerate(functions))
+    with open(wasm, "rb") as f:
+        inline = read(source, "loaders", "inline.js").replace("/* WASM */", base64.b64encode(f.read()).decode())
+    return {"nubo.mjs": (read(source, "loaders", "file.mjs"), esm), "nubo.cjs": (read(source, "loaders", "file.cjs"), cjs),
+            "nubo-inline.mjs": (inline, esm), "nubo-inline.cjs": (inline, cjs)}, runtime
+
+
+DECLARATIONS_HEAD = """// nubo for JavaScript: the declarations, from the function table.
+/// <reference lib="es2020" />
+// (es2020 for BigInt and BigInt64Array.)
+
+/** The function table: each function's names, kinds, failure and doc. */
+export const FUNCTIONS: ReadonlyArray<Readonly<Record<string, unknown>>>;
+
+/** The kinds of parameter, by letter: what an argument must be, an integer's range, the longest text or column. */
+export const KINDS: Readonly<Record<string, Readonly<{ expected: string; integerBits: number; longest: number; lowest?: bigint; highest?: bigint }>>>;
+
+"""
+
+
+def main(table, source, version, wasm, output):
+    kinds, failures, functions = read_description(table)
+    os.makedirs(output, exist_ok=True)
+    shutil.copyfile(wasm, os.path.join(output, "nubo.wasm"))
+    os.chmod(os.path.join(output, "nubo.wasm"), 0o644)  # data, not the linker's executable
+    files, runtime = builds(source, functions, kinds, wasm)
+    for name, (loader, exports) in files.items():
+        with open(os.path.join(output, name), "w", encoding="utf-8") as f:
+            f.write(loader + "\n" + runtime + "\n" + exports)
+    declarations = DECLARATIONS_HEAD + "\n".join(declaration(f, failures[f["failure"]]) for f in functions)
+    for name in ("nubo.d.ts", "nubo.d.cts"):
+        with open(os.path.join(output, name), "w", encoding="utf-8") as f:
+            f.write(declarations)
+    package = json.loads(read(source, "package.json"))
     package["version"] = version
     with open(os.path.join(output, "package.json"), "w", encoding="utf-8") as f:
         json.dump(package, f, indent=2)
@@ -114,4 +155,4 @@ def main(table, source, version, output):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:5])
+    main(*sys.argv[1:6])

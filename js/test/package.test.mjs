@@ -4,7 +4,7 @@
 // package (the wasm preset's build/wasm/js/package).
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
@@ -197,24 +197,72 @@ test("many calls, failing ones among them, keep to the memory they had", () => {
   assert.ok(process.memoryUsage().arrayBuffers - before < 1 << 20);
 });
 
-test("a bundler takes the package as it is, for the browser and for Node", (t) => {
+// The package by its name, as a project has it installed.
+function projectWithPackage() {
+  const work = mkdtempSync(join(tmpdir(), "nubo-bundle-"));
+  mkdirSync(join(work, "node_modules"));
+  symlinkSync(packageDir, join(work, "node_modules", "nubo"), "dir");
+  return work;
+}
+
+test("a bundler takes the package as it is: for the browser in every format, with no file beside", (t) => {
   const esbuild = join(packageDir, "..", "..", "..", "..", "js", "dev", "node_modules", ".bin", "esbuild");
   if (!existsSync(esbuild)) return t.skip("js/dev's tools are not installed (npm ci in js/dev)");
-  const work = mkdtempSync(join(tmpdir(), "nubo-bundle-"));
-  writeFileSync(join(work, "entry.mjs"), `import { evalExpr } from ${JSON.stringify(join(packageDir, "nubo.mjs"))};\n` +
-    "console.log(evalExpr('2^10'));\n");
-  for (const platform of ["browser", "node"]) {
-    execFileSync(esbuild, ["entry.mjs", "--bundle", "--format=esm", `--platform=${platform}`, `--outfile=${platform}.mjs`],
-      { cwd: work, stdio: "pipe" });
+  const work = projectWithPackage();
+  writeFileSync(join(work, "entry.mjs"), "import { evalExpr, gcd } from 'nubo';\nconsole.log(evalExpr('2^10'), gcd(12n, 18n));\n");
+  const bundle = (format, platform, outfile) => execFileSync(esbuild, ["entry.mjs", "--bundle", `--format=${format}`,
+    `--platform=${platform}`, `--outfile=out/${outfile}`, "--log-level=warning"], { cwd: work, stdio: "pipe" });
+  // The browser's builds carry the module: they run with nothing beside them.
+  for (const [format, outfile] of [["esm", "browser.mjs"], ["iife", "browser.js"], ["cjs", "browser.cjs"]]) {
+    bundle(format, "browser", outfile);
+    assert.equal(execFileSync("node", [join("out", outfile)], { cwd: work }).toString(), "1024 6n\n", format);
   }
-  copyFileSync(join(packageDir, "nubo.wasm"), join(work, "nubo.wasm"));  // beside the bundle, as its users put it
-  assert.equal(execFileSync("node", ["node.mjs"], { cwd: work }).toString(), "1024\n");
+  // Node's reads nubo.wasm from beside it, and says so where it is missing.
+  bundle("esm", "node", "node.mjs");
+  assert.throws(() => execFileSync("node", [join("out", "node.mjs")], { cwd: work, stdio: "pipe" }),
+    (error) => /nubo: cannot load .*nubo\.wasm.*"nubo\/inline"/s.test(error.stderr.toString()));
+  copyFileSync(join(packageDir, "nubo.wasm"), join(work, "out", "nubo.wasm"));
+  assert.equal(execFileSync("node", [join("out", "node.mjs")], { cwd: work }).toString(), "1024 6n\n");
+});
+
+// TypeScript's defaults (an ES5 target's library), --strict: the
+// declarations name the library they need, and a column call's result is
+// the column's type.
+test("the declarations compile under tsc --strict, a column call typed as its column", (t) => {
+  const tsc = join(packageDir, "..", "..", "..", "..", "js", "dev", "node_modules", ".bin", "tsc");
+  if (!existsSync(tsc)) return t.skip("js/dev's tools are not installed (npm ci in js/dev)");
+  const work = projectWithPackage();
+  writeFileSync(join(work, "main.ts"), [
+    "import { evalExpr, gcd, isPrime, solveHypotenuse, solvePolyEq, stat1var } from 'nubo';",
+    "const value: number = evalExpr('2^10');",
+    "const legs: Float64Array = solveHypotenuse(Float64Array.of(3, 5), 4);",
+    "const divisors: BigInt64Array = gcd(BigInt64Array.of(BigInt(12)), BigInt(18));",
+    "const primes: Uint8Array = isPrime(BigInt64Array.of(BigInt(7)));",
+    "const one: bigint = gcd(BigInt(12), 18);",
+    "const roots: number[] = solvePolyEq('x^2 = 4', 'x', { lenient: true });",
+    "const mean: number = stat1var([1, 2, 3]).mean;",
+    "export { value, legs, divisors, primes, one, roots, mean };", ""].join("\n"));
+  execFileSync(tsc, ["--strict", "--noEmit", "main.ts"], { cwd: work, stdio: "pipe" });
+  writeFileSync(join(work, "wrong.ts"), "import { solveHypotenuse } from 'nubo';\n" +
+    "export const c: number = solveHypotenuse(Float64Array.of(3, 5), 4);\n");
+  assert.throws(() => execFileSync(tsc, ["--strict", "--noEmit", "wrong.ts"], { cwd: work, stdio: "pipe" }));
+});
+
+test("CommonJS requires the package, and its inline build, at once", () => {
+  const work = projectWithPackage();
+  const script = "const n = require('nubo'), inline = require('nubo/inline');\n" +
+    "console.log(n.evalExpr('2^10'), inline.gcd(12n, 18n), require('nubo/package.json').name);\n";
+  writeFileSync(join(work, "main.cjs"), script);
+  assert.equal(execFileSync("node", ["main.cjs"], { cwd: work }).toString(), "1024 6n nubo\n");
 });
 
 test("npm packs the package, and a project installs it offline and imports it", () => {
   const work = mkdtempSync(join(tmpdir(), "nubo-npm-"));
   execFileSync("npm", ["pack", packageDir, "--pack-destination", work, "--silent"], { stdio: "pipe" });
   const tarball = readdirSync(work).find((f) => f.endsWith(".tgz"));
+  // Every file of the package is data, none executable.
+  const listing = execFileSync("tar", ["-tvzf", join(work, tarball)]).toString().trim().split("\n");
+  assert.deepEqual(listing.filter((line) => !line.startsWith("-rw-r--r--")), []);
   const project = join(work, "project");
   execFileSync("mkdir", [project]);
   writeFileSync(join(project, "package.json"), JSON.stringify({ name: "scratch", private: true, type: "module" }));
