@@ -1,10 +1,12 @@
 // The package against the JavaScript it replaces, ratios in one run:
 //   node bench.mjs PACKAGE_DIR [C_CORPUS_FILE]
-// eval_expr over the C benchmarks' expression corpus against mathjs's
-// evaluate, expr-eval's Parser.evaluate and the floor Number.parseFloat over
-// the same numbers; gcd over 10^6 pairs against a plain BigInt Euclid loop.
-// With C_CORPUS_FILE (nubo_bench_eval_lines --write 10000), the corpus must be
-// the C benchmarks' own, text for text.
+// evalExpr against mathjs's evaluate, expr-eval's Parser.evaluate and the
+// floor, Number.parseFloat over the same texts' numbers, on the 20,000 first
+// texts of the C benchmarks' expression corpus that all three engines read
+// with the same value (no engine is timed on its error path); gcd over 10^6
+// pairs against a plain BigInt Euclid loop. Each ratio is printed beside its
+// goal. With C_CORPUS_FILE (nubo_bench_eval_lines --write 10000), the
+// corpus's start must be the C benchmarks' own, text for text.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -17,9 +19,22 @@ import { expressionCorpus } from "./corpus.mjs";
 
 const [packageDir, cCorpus] = process.argv.slice(2);
 const nubo = await import(pathToFileURL(join(packageDir, "nubo.mjs")).href);
-// Flat strings, as texts read from a file are (the writer's are built of pieces).
-const { texts, numbers } = JSON.parse(JSON.stringify(expressionCorpus()));
-if (cCorpus) assert.deepEqual(texts, readFileSync(cCorpus, "utf8").trimEnd().split("\n"), "the C corpus");
+const parser = new Parser();
+const corpus = expressionCorpus(60000);
+if (cCorpus) assert.deepEqual(corpus.texts.slice(0, 10000), readFileSync(cCorpus, "utf8").trimEnd().split("\n"), "the C corpus");
+
+const attempt = (f) => { try { return f(); } catch { return Number.NaN; } };
+const alike = (x, y) => Number.isFinite(x) && Number.isFinite(y) && Math.abs(x - y) <= 1e-12 * Math.abs(x);
+// The texts every engine reads with the same value, and their numbers;
+// flat strings, as texts read from a file are (the writer's are built of pieces).
+const chosen = [];
+corpus.texts.forEach((text, k) => {
+  if (chosen.length >= 20000) return;
+  const value = attempt(() => nubo.evalExpr(text));
+  if (alike(value, attempt(() => evaluate(text))) && alike(value, attempt(() => parser.evaluate(text)))) chosen.push(k);
+});
+const { texts, numbers } = JSON.parse(JSON.stringify({
+  texts: chosen.map((k) => corpus.texts[k]), numbers: chosen.flatMap((k) => corpus.numbersOf[k]) }));
 
 // The best of 7 runs of each, taken in turn, in nanoseconds per item.
 function perItem(jobs, items, repeats = 7) {
@@ -34,14 +49,13 @@ function perItem(jobs, items, repeats = 7) {
   return best;
 }
 
-const attempt = (f) => { try { return f(); } catch { return NaN; } };
-const parser = new Parser();
 let sink = 0;
+// Each per text: the floor is the time to read a text's numbers alone.
 const [ours, floor, mathjs, exprEval] = perItem([
-  () => { for (const t of texts) sink += attempt(() => nubo.evalExpr(t)); },
+  () => { for (const t of texts) sink += nubo.evalExpr(t); },
   () => { for (const n of numbers) sink += Number.parseFloat(n); },
-  () => { for (const t of texts) sink += attempt(() => evaluate(t)); },
-  () => { for (const t of texts) sink += attempt(() => parser.evaluate(t)); },
+  () => { for (const t of texts) sink += evaluate(t); },
+  () => { for (const t of texts) sink += parser.evaluate(t); },
 ], texts.length);
 
 // Pairs of any 64-bit values, from a seed.
@@ -65,12 +79,14 @@ const [gcdColumns, gcdOne, gcdPlain] = perItem([
   () => { for (let i = 0; i < pairs; ++i) sum += euclid(a[i], b[i]); },
 ], pairs, 3);
 
-const row = (what, value, reference, name, ratio, target) =>
-  console.log(`${what.padEnd(42)} ${value.toFixed(0).padStart(7)} ns  ${name.padEnd(34)} ${reference.toFixed(0).padStart(7)} ns  ${ratio.toFixed(2).padStart(6)}  ${target}`);
-console.log(`corpus: ${texts.length} texts, ${numbers.length} numbers${cCorpus ? ", the C benchmarks' own" : ""}`);
-row("evalExpr, a text", ours, floor * numbers.length / texts.length, "Number.parseFloat, its numbers", ours / (floor * numbers.length / texts.length), "<= 1.6");
-row("evalExpr, a text", ours, mathjs, "mathjs evaluate", mathjs / ours, ">= 20 (times faster)");
-row("evalExpr, a text", ours, exprEval, "expr-eval Parser.evaluate", exprEval / ours, ">= 6 (times faster)");
-row("gcd over two BigInt64Array, a pair", gcdColumns, gcdPlain, "a BigInt Euclid loop", gcdPlain / gcdColumns, ">= 1.7 (times faster)");
-row("gcd called once a pair", gcdOne, gcdPlain, "a BigInt Euclid loop", gcdPlain / gcdOne, "(a call's own cost)");
+const row = (what, value, reference, name, ratio, goal, met) =>
+  console.log(`${what.padEnd(34)} ${value.toFixed(0).padStart(6)} ns  ${name.padEnd(34)} ${reference.toFixed(0).padStart(6)} ns` +
+    `  ${ratio.toFixed(2).padStart(6)}  goal ${goal.padEnd(16)} ${met ? "met" : "missed"}`);
+console.log(`corpus: ${texts.length} texts every engine reads alike (of ${corpus.texts.length}), ${numbers.length} numbers` +
+  `${cCorpus ? "; its start the C benchmarks' own" : ""}`);
+row("evalExpr, a text", ours, floor, "Number.parseFloat, its numbers", ours / floor, "<= 1.6", ours / floor <= 1.6);
+row("evalExpr, a text", ours, mathjs, "mathjs evaluate", mathjs / ours, ">= 20 (faster)", mathjs / ours >= 20);
+row("evalExpr, a text", ours, exprEval, "expr-eval Parser.evaluate", exprEval / ours, ">= 6 (faster)", exprEval / ours >= 6);
+row("gcd over two BigInt64Array, a pair", gcdColumns, gcdPlain, "a BigInt Euclid loop", gcdPlain / gcdColumns, ">= 1.7 (faster)", gcdPlain / gcdColumns >= 1.7);
+console.log(`gcd called once a pair: ${gcdOne.toFixed(0)} ns, ${(gcdPlain / gcdOne).toFixed(2)} times the Euclid loop (a call's own cost)`);
 if (Number.isNaN(sink) && sum < 0n) console.log("");  // the results are used

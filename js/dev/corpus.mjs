@@ -86,15 +86,17 @@ class TextWriter {
   }
 }
 
-// The 10,000 texts of 5 to 80 bytes, and the numbers in them.
-export function expressionCorpus() {
+// `count` texts of 5 to 80 bytes (the C benchmarks' 10,000 first), the
+// numbers in them, and each text's own numbers.
+export function expressionCorpus(count = 10000) {
   const writer = new TextWriter(new Random(20261222));
-  const texts = [], numbers = [];
-  while (texts.length < 10000) {
+  const texts = [], numbers = [], numbersOf = [];
+  while (texts.length < count) {
     const text = writer.write();
     if (text.length < 5 || text.length > 80) continue;
     texts.push(text);
     numbers.push(...writer.numbers);
+    numbersOf.push(writer.numbers);
   }
-  return { texts, numbers };
+  return { texts, numbers, numbersOf };
 }
