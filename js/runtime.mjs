@@ -39,7 +39,8 @@ const [REALS, INTEGERS, TEXT, VARIABLE, VALUES, COUNT, ARGUMENTS_SIZE, VALUE, IN
   (_, field) => wasm.nubo_js_layout(field));
 if (FUNCTION_COUNT !== TABLE.length) throw new Error("nubo: the module and its table differ");
 const VERDICT_NAMES = ["answered", "failed", "out_of_range", "answer_is_2_63"];
-const VERDICTS = Object.fromEntries(VERDICT_KINDS.map((kind, k) => [kind, RULES[VERDICT_NAMES[k]]]));
+const VERDICTS = [];  // each verdict kind's rule, by its value
+VERDICT_KINDS.forEach((kind, k) => { VERDICTS[kind] = RULES[VERDICT_NAMES[k]]; });
 
 // The built-in accessors of a typed array, which a subclass or an own
 // property cannot change: its element type ("Float64Array"; undefined for
@@ -61,11 +62,12 @@ let scratchSize = PAGE;
 const RECORD = scratch, RESULTS = RECORD + ARGUMENTS_SIZE, VERDICT = RESULTS + RESULTS_SIZE;
 const COLUMN_ADDRESSES = VERDICT + VERDICT_SIZE + 7 & ~7;
 const DATA = scratch + 1024;
-let bytes, view;
+let bytes, view, textRoom;
 
 function newViews() {
   bytes = new Uint8Array(wasm.memory.buffer);
   view = new DataView(wasm.memory.buffer);
+  textRoom = bytes.subarray(DATA, scratch + scratchSize - 1);  // where a text goes, its NUL after
 }
 newViews();
 
@@ -143,38 +145,28 @@ const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 const LONE_SURROGATE = /[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/;
 
-// A text at DATA as UTF-8 with its NUL; its length in bytes. ASCII without
-// a NUL, the common case, in one pass of its own; any other through the
-// encoder, checked for lone surrogates and NULs.
+// A text at DATA as UTF-8 with its NUL; its length in bytes. Encoded in
+// place; a text of ASCII without a NUL, the common case, needs no other
+// check (a lone surrogate or any other character takes more bytes than
+// units).
 function writeText(f, k, value) {
   if (typeof value !== "string") throw wrongType(f, k, value);
-  const length = value.length;
-  room(length + 1);
-  let i = 0;
-  for (const at = DATA; i < length; ++i) {
-    const unit = value.charCodeAt(i);
-    if (unit === 0 || unit > 0x7f) break;
-    bytes[at + i] = unit;
+  let { read, written } = encoder.encodeInto(value, textRoom);
+  if (read !== value.length) {
+    room(3 * value.length + 1);  // UTF-8 takes at most 3 bytes a UTF-16 unit
+    ({ read, written } = encoder.encodeInto(value, textRoom));
   }
-  if (i < length) return writeOtherText(f, k, value);
-  if (length > KIND_TABLE.t.longest) throw tooLong(f, k);
-  bytes[DATA + length] = 0;
-  return length;
-}
-
-function tooLong(f, k) {
-  return new RangeError(`${f.js}(): ${f.parameters[k]} is longer than ${KIND_TABLE.t.longest} bytes`);
-}
-
-function writeOtherText(f, k, value) {
-  if (LONE_SURROGATE.test(value)) throw new TypeError(`${f.js}(): ${f.parameters[k]} holds a lone surrogate`);
-  if (value.includes("\0")) throw new RangeError(`${f.js}(): ${f.parameters[k]} holds a NUL`);
-  const most = 3 * value.length;  // UTF-8 takes at most 3 bytes a UTF-16 unit
-  room(most + 1);
-  const { written } = encoder.encodeInto(value, bytes.subarray(DATA, DATA + most));
-  if (written > KIND_TABLE.t.longest) throw tooLong(f, k);
+  if (written !== value.length || value.indexOf("\0") >= 0) checkText(f, k, value);
+  if (written > KIND_TABLE.t.longest) {
+    throw new RangeError(`${f.js}(): ${f.parameters[k]} is longer than ${KIND_TABLE.t.longest} bytes`);
+  }
   bytes[DATA + written] = 0;
   return written;
+}
+
+function checkText(f, k, value) {
+  if (LONE_SURROGATE.test(value)) throw new TypeError(`${f.js}(): ${f.parameters[k]} holds a lone surrogate`);
+  if (value.includes("\0")) throw new RangeError(`${f.js}(): ${f.parameters[k]} holds a NUL`);
 }
 
 function variableByte(f, k, value) {
@@ -257,16 +249,19 @@ function characterAt(text, offset) {
   return decoder.decode(text.subarray(start, end));
 }
 
+// The error of a failed call: the call and the reason, and where the
+// reason is about a byte of the text, that byte and its offset, which the
+// error carries as `offset` as well.
 function failure(f, args, Exception, textLength) {
   const reason = cString(view.getUint32(VERDICT + REASON, true));
-  let place = "";
-  if (view.getInt32(VERDICT + POINTS_AT_BYTE, true) && textLength >= 0) {
-    const offset = view.getUint32(VERDICT + OFFSET, true);
-    const text = bytes.subarray(DATA, DATA + textLength);
-    place = offset >= text.length ? ": at the end" : `: byte ${JSON.stringify(characterAt(text, offset))} at offset ${offset}`;
-  }
+  const pointed = view.getInt32(VERDICT + POINTS_AT_BYTE, true) && textLength >= 0;
+  const offset = pointed ? Math.min(view.getUint32(VERDICT + OFFSET, true), textLength) : -1;
+  const place = !pointed ? "" : offset === textLength ? ": at the end"
+    : `: byte ${JSON.stringify(characterAt(bytes.subarray(DATA, DATA + textLength), offset))} at offset ${offset}`;
   const shown = f.inputs.split("").map((_, k) => describe(args[k] === undefined ? f.defaultVariable : args[k]));
-  return new globalThis[Exception](`${f.js}(${shown.join(", ")}): ${reason}${place}`);
+  const error = new globalThis[Exception](`${f.js}(${shown.join(", ")}): ${reason}${place}`);
+  if (pointed) error.offset = offset;
+  return error;
 }
 
 // A NUL-terminated text of the module's at `at`.
@@ -393,7 +388,11 @@ function textual(index) {
   return {
     [f.js](text) {
       if (arguments.length !== 1) throw arityError(f, arguments.length);
-      return answer(index, [text], false, writeText(f, 0, text));
+      const length = writeText(f, 0, text);
+      wasm.nubo_js_call(index, RECORD, RESULTS, 0, VERDICT);
+      const kind = view.getInt32(VERDICT + KIND, true);
+      if (VERDICTS[kind].call !== null) throw failure(f, [text], VERDICTS[kind].call, length);
+      return result(f, kind);
     },
   }[f.js];
 }

@@ -129,8 +129,8 @@ test("a variable is one byte of UTF-8", () => {
 });
 
 test("a problem in a text names its byte, or the end", () => {
-  assert.throws(() => nubo.solvePolyEq("x^2 = 4 junk"), { name: "RangeError", message: /: byte "j" at offset 8$/ });
-  assert.throws(() => nubo.solvePolyEq("x^2 = "), { name: "RangeError", message: /: at the end$/ });
+  assert.throws(() => nubo.solvePolyEq("x^2 = 4 junk"), { name: "RangeError", message: /: byte "j" at offset 8$/, offset: 8 });
+  assert.throws(() => nubo.solvePolyEq("x^2 = "), { name: "RangeError", message: /: at the end$/, offset: 6 });
 });
 
 // Against the C functions themselves (the wasm preset's nubo.wasm): for every
