@@ -72,6 +72,58 @@ test("a person's expressions and equations, with the exact bits", async () => {
   assert.equal(await evaluate("x^2 - 5x + 6 = 0"), "3  (0x1.8p+1, bits 0x4008000000000000)\n2  (0x1p+1, bits 0x4000000000000000)");
   assert.match(await evaluate("1/0"), /^RangeError: evalExpr\("1\/0"\): the text is not one expression/);
   assert.equal(await evaluate("x^2 + 1 = 0"), "no real solution");
+  assert.equal(await evaluate("2y = 4"), "2  (0x1p+1, bits 0x4000000000000000)");  // an equation in any letter
+  assert.equal(await evaluate("Z^2 = 9"), "3  (0x1.8p+1, bits 0x4008000000000000)\n-3  (-0x1.8p+1, bits 0xc008000000000000)");
+});
+
+test("the page opens on calls that succeed", async () => {
+  await page.goto(`${origin}/page/index.html`);
+  await page.waitForFunction(() => window.nubo !== undefined);
+  await page.click("#evaluate");
+  assert.doesNotMatch(await page.$eval("#text-result", (output) => output.textContent), /Error/);
+  const names = await page.$$eval("#function option", (options) => options.map((o) => o.value));
+  for (const name of names) {
+    await page.select("#function", name);
+    await page.click("#call");
+    assert.doesNotMatch(await page.$eval("#function-result", (output) => output.textContent), /Error/, name);
+  }
+});
+
+test("each field is read as its function reads it: no NaN for a word, no 0 for nothing", async () => {
+  await page.select("#function", "solveHypotenuse");
+  const [a, b] = await page.$$("#parameters input");
+  const result = async (first) => {
+    await fill(a, first);
+    await page.click("#call");
+    return page.$eval("#function-result", (output) => output.textContent);
+  };
+  await fill(b, "4");
+  assert.match(await result("abc"), /^TypeError: leg_a: "abc" is not a real number/);
+  await a.evaluate((input) => { input.value = ""; });
+  await page.click("#call");
+  assert.match(await page.$eval("#function-result", (output) => output.textContent), /^TypeError: leg_a: "" is not/);
+  assert.match(await result("0x1.8p1"), /^5 {2}/);  // a hexadecimal real, as C reads it
+  assert.match(await result("-3"), /^5 {2}/);
+  await page.select("#function", "gcd");
+  const [x, y] = await page.$$("#parameters input");
+  await fill(x, "1.5");
+  await fill(y, "2");
+  await page.click("#call");
+  assert.match(await page.$eval("#function-result", (output) => output.textContent), /^TypeError: a: "1.5" is not an integer/);
+});
+
+test("the page fits a phone's 390 pixels", async () => {
+  await page.setViewport({ width: 390, height: 844 });
+  await page.goto(`${origin}/page/index.html`);
+  await page.waitForFunction(() => window.nubo !== undefined);
+  await page.click("#evaluate");
+  const widest = await page.evaluate(() => Math.max(document.documentElement.scrollWidth,
+    ...[...document.querySelectorAll("body *")].map((e) => e.getBoundingClientRect().right)));
+  assert.ok(widest <= 390, `${widest} pixels wide`);
+  if (process.env.NUBO_SCREENSHOT) {
+    await page.screenshot({ path: process.env.NUBO_SCREENSHOT.replace(/\.png$/, "-390.png"), fullPage: true });
+  }
+  await page.setViewport({ width: 800, height: 600 });
 });
 
 test("any function of the table, its parameters filled in", async () => {

@@ -37,24 +37,75 @@ function show(output, compute) {
   }
 }
 
+// An equation's variable: its one letter (either case of it), or "x".
+function variableOf(text) {
+  const letters = new Set(text.toLowerCase().match(/[a-z]/g) ?? []);
+  return letters.size === 1 ? text.match(/[a-z]/i)[0] : "x";
+}
+
 document.querySelector("#texts").addEventListener("submit", (event) => {
   event.preventDefault();
   const text = document.querySelector("#text").value;
-  show(document.querySelector("#text-result"), () => (text.includes("=") ? nubo.solvePolyEq(text) : nubo.evalExpr(text)));
+  show(document.querySelector("#text-result"),
+    () => (text.includes("=") ? nubo.solvePolyEq(text, variableOf(text)) : nubo.evalExpr(text)));
 });
 
 const picker = document.querySelector("#function");
 const parameters = document.querySelector("#parameters");
 for (const f of nubo.FUNCTIONS) picker.add(new Option(`${f.js} — ${f.doc}`, f.js));
 
+// A field as the function reads an argument of its kind: a real as C's
+// strtod reads it (the library's own reading of a number), an integer in
+// decimal digits, a column as reals separated by commas; anything else,
+// an empty field among them, is an error naming the field.
+const REAL = /^[+-]?(?:(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?|0x(?:[\da-f]+\.?[\da-f]*|\.[\da-f]+)(?:p[+-]?\d+)?|inf(?:inity)?|nan)$/i;
+
+function real(name, text) {
+  if (!REAL.test(text)) throw new TypeError(`${name}: ${JSON.stringify(text)} is not ${nubo.KINDS.d.expected} (${nubo.KINDS.d.reading})`);
+  const unsigned = text.replace(/^[+-]/, "").toLowerCase();
+  const magnitude = unsigned.startsWith("inf") ? Infinity : unsigned === "nan" ? Number.NaN : nubo.evalExpr(unsigned);
+  return text.startsWith("-") ? -magnitude : magnitude;
+}
+
+function argument(f, k, text) {
+  const name = f.parameters[k], kind = nubo.KINDS[f.inputs[k]];
+  switch (f.inputs[k]) {
+    case "d": return real(name, text.trim());
+    case "i": case "l":
+      if (!/^[+-]?\d+$/.test(text.trim())) throw new TypeError(`${name}: ${JSON.stringify(text)} is not ${kind.expected} (${kind.reading})`);
+      return BigInt(text.trim());
+    case "a": return text.split(",").map((value) => real(name, value.trim()));
+    default: return text;
+  }
+}
+
+// The first arguments from each kind's samples with which f answers: the
+// fields start on a call that succeeds.
+const SAMPLES = { d: ["2", "3", "0.5", "10"], i: ["1", "2", "0", "5"], l: ["12", "18", "7"], a: ["1, 2, 3"],
+  t: ["2*(3+4)", "x^2 = 4"] };
+
+function answeringFields(f) {
+  for (let attempt = 0; attempt < 64; ++attempt) {
+    const texts = [...f.inputs].map((kind, k) => (kind === "c" ? f.defaultVariable
+      : SAMPLES[kind][Math.floor(attempt / (k + 1)) % SAMPLES[kind].length]));
+    try {
+      nubo[f.js](...texts.map((text, k) => argument(f, k, text)));
+      return texts;
+    } catch { /* the next samples */ }
+  }
+  return [...f.inputs].map((kind) => (kind === "c" ? f.defaultVariable : SAMPLES[kind][0]));
+}
+
 function fields() {
   const f = nubo.FUNCTIONS[picker.selectedIndex];
+  const texts = answeringFields(f);
   parameters.replaceChildren(...f.parameters.map((name, k) => {
     const label = document.createElement("label");
     const input = document.createElement("input");
     input.name = name;
     input.size = f.inputs[k] === "t" || f.inputs[k] === "a" ? 24 : 8;
-    input.value = f.inputs[k] === "c" ? f.defaultVariable : f.inputs[k] === "a" ? "1, 2, 3" : f.inputs[k] === "t" ? "x^2 = 4" : "1";
+    input.value = texts[k];
+    input.title = nubo.KINDS[f.inputs[k]].reading;
     label.append(`${name} `, input);
     return label;
   }));
@@ -65,16 +116,8 @@ fields();
 document.querySelector("#functions").addEventListener("submit", (event) => {
   event.preventDefault();
   const f = nubo.FUNCTIONS[picker.selectedIndex];
-  const values = [...parameters.querySelectorAll("input")].map((input, k) => {
-    const text = input.value.trim();
-    switch (f.inputs[k]) {
-      case "d": return Number(text);
-      case "i": case "l": return /^[+-]?\d+$/.test(text) ? BigInt(text) : Number(text);
-      case "a": return text.split(/[\s,]+/).filter(Boolean).map(Number);
-      default: return input.value;
-    }
-  });
-  show(document.querySelector("#function-result"), () => nubo[f.js](...values));
+  const inputs = [...parameters.querySelectorAll("input")];
+  show(document.querySelector("#function-result"), () => nubo[f.js](...inputs.map((input, k) => argument(f, k, input.value))));
 });
 
 // For the tests: the package itself, to replay the golden file in this page.
