@@ -124,3 +124,34 @@ test("an equation without a real root gives no roots, and a gcd of 2^63 its BigI
   assert.equal(nubo.gcd(lowest, 0n), -lowest);
   assert.throws(() => nubo.gcd(BigInt64Array.of(lowest), 0n), { name: "RangeError", message: /^gcd\(\): row 0: / });
 });
+
+// Arguments of every type, hostile ones among them, to every function: each
+// call gives an answer or a TypeError or RangeError (or the error an
+// argument's own code throws, where the package reads it), and none harms a
+// later call.
+test("no argument of any type breaks the module", () => {
+  const detached = new Float64Array(4);
+  structuredClone(detached.buffer, { transfer: [detached.buffer] });
+  const shared = new Float64Array(new SharedArrayBuffer(16)).fill(3);
+  const pool = [0, -0, 1.5, -1, Number.NaN, Infinity, 2n ** 70n, -(2n ** 70n), 7n, "7", "", "\0", "\ud800", "x",
+    "2*(3+", "x^2 = 4", null, undefined, true, Symbol("s"), {}, [], [1, 2], { length: 2, 0: 1, 1: 2 },
+    { valueOf() { throw new Error("valueOf"); } }, new Proxy({}, { get() { throw new Error("proxy"); } }),
+    Float64Array.of(1, 2), BigInt64Array.of(3n, 4n), Int32Array.of(1), Uint8Array.of(1), new Vec(2), detached,
+    shared, new DataView(new ArrayBuffer(8)), () => 1];
+  let state = 20261230;
+  const pick = () => pool[(state = (Math.imul(state, 1103515245) + 12345) >>> 0) % pool.length];
+  for (const f of nubo.FUNCTIONS) {
+    for (let round = 0; round < 300; ++round) {
+      const args = Array.from({ length: f.inputs.length + (round % 3 === 0 ? 1 : 0) }, pick);
+      try {
+        nubo[f.js](...args);
+      } catch (error) {
+        const own = ["valueOf", "proxy"].includes(error.message);
+        assert.ok(error instanceof TypeError || error instanceof RangeError || own, `${f.js}: ${error}`);
+      }
+    }
+  }
+  assert.equal(nubo.evalExpr("2*(3+4)"), 14);
+  assert.deepEqual(nubo.gcd(BigInt64Array.of(12n, 7n), 18n), BigInt64Array.of(6n, 1n));
+  assert.deepEqual(nubo.solvePolyEq("x^2 - 5x + 6 = 0"), [3, 2]);
+});
