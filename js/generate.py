@@ -53,9 +53,12 @@ def throws(f, failure):
 
 
 def sentinel_note(f, failure):
-    """Whether a true result can be the value the C function fails with."""
-    return (" A true result can be %s as well, and is returned." % failure["returns"]
-            if f["sentinel"] == "can_be_true" else "")
+    """What a call gives where the C function gives nothing, or a value it
+    also fails with."""
+    note = " Returns the real roots, [] when there is none." if f["result"] == "roots" else ""
+    if f["sentinel"] == "can_be_true":
+        note += " A true result can be %s as well, and is returned." % failure["returns"]
+    return note
 
 
 def kinds_data(kinds):
