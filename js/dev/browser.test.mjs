@@ -6,7 +6,9 @@
 // screenshot goes.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, symlinkSync, writeFileSync } from "node:fs";
 import { readFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { createServer } from "node:http";
 import { extname, join, normalize } from "node:path";
 import { after, before, test } from "node:test";
@@ -19,12 +21,32 @@ const here = fileURLToPath(new URL(".", import.meta.url));
 const goldenFile = process.env.NUBO_GOLDEN_RESULTS;
 const types = { ".html": "text/html", ".mjs": "text/javascript", ".wasm": "application/wasm", ".txt": "text/plain" };
 
-// The package at /, the shared replay at /golden.mjs and the golden file at /golden.txt.
+// An esbuild bundle of a page's script that imports the package by its
+// name, in the iife format, as a project bundles it for the browser: the
+// bundle and its page, nothing copied beside them.
+function bundled() {
+  const work = mkdtempSync(join(tmpdir(), "nubo-page-bundle-"));
+  mkdirSync(join(work, "node_modules"));
+  symlinkSync(packageDir, join(work, "node_modules", "nubo"), "dir");
+  writeFileSync(join(work, "entry.mjs"), "import { evalExpr, gcd } from 'nubo';\n" +
+    "document.body.textContent = `${evalExpr('2^10')} ${gcd(12n, 18n)}`;\n");
+  execFileSync(join(here, "node_modules", ".bin", "esbuild"), ["entry.mjs", "--bundle", "--format=iife",
+    "--platform=browser", "--outfile=bundle.js", "--log-level=warning"], { cwd: work });
+  writeFileSync(join(work, "bundle.html"), "<!doctype html><meta charset=utf-8><body><script src=bundle.js></script>");
+  return work;
+}
+const bundleDir = bundled();
+const requested = [];
+
+// The package at /, the shared replay at /golden.mjs, the golden file at
+// /golden.txt, the bundle's page and script under /bundle/.
 function serve(request, response) {
   const path = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
+  requested.push(path);
   const file = path === "/golden.mjs" ? join(here, "..", "golden.mjs")
     : path === "/golden.txt" ? goldenFile
-      : join(packageDir, normalize(path).replace(/^(\.\.[/\\])+/, ""));
+      : path.startsWith("/bundle/") ? join(bundleDir, normalize(path.slice(8)).replace(/^(\.\.[/\\])+/, ""))
+        : join(packageDir, normalize(path).replace(/^(\.\.[/\\])+/, ""));
   readFile(file).then((bytes) => {
     response.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" });
     response.end(bytes);
@@ -141,6 +163,18 @@ test("any function of the table, its parameters filled in", async () => {
   await page.click("#call");
   assert.match(await page.$eval("#function-result", (output) => output.textContent), /^RangeError: logBase\(10, 0\): /);
   if (process.env.NUBO_SCREENSHOT) await page.screenshot({ path: process.env.NUBO_SCREENSHOT, fullPage: true });
+});
+
+test("an esbuild bundle for the browser runs with no file beside it", async () => {
+  const before = requested.length;
+  await page.goto(`${origin}/bundle/bundle.html`);
+  await page.waitForFunction(() => document.body.textContent !== "");
+  assert.equal(await page.evaluate(() => document.body.textContent), "1024 6");
+  const asked = requested.slice(before);
+  assert.ok(asked.includes("/bundle/bundle.js"));
+  assert.deepEqual(asked.filter((path) => !path.startsWith("/bundle/") && path !== "/favicon.ico"), []);
+  await page.goto(`${origin}/page/index.html`);
+  await page.waitForFunction(() => window.nubo !== undefined);
 });
 
 test("the golden file replays in the page with the bits Node gives", async () => {
