@@ -145,28 +145,37 @@ const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 const LONE_SURROGATE = /[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/;
 
-// A text at DATA as UTF-8 with its NUL; its length in bytes. Encoded in
-// place; a text of ASCII without a NUL, the common case, needs no other
-// check (a lone surrogate or any other character takes more bytes than
-// units).
+// A text at DATA as UTF-8 with its NUL; its length in bytes. A text of
+// ASCII without a NUL, the common case, is copied in one pass that checks
+// each unit as it goes; any other is checked for lone surrogates and NULs,
+// then encoded.
 function writeText(f, k, value) {
   if (typeof value !== "string") throw wrongType(f, k, value);
-  let { read, written } = encoder.encodeInto(value, textRoom);
-  if (read !== value.length) {
-    room(3 * value.length + 1);  // UTF-8 takes at most 3 bytes a UTF-16 unit
-    ({ read, written } = encoder.encodeInto(value, textRoom));
+  const length = value.length;
+  if (length >= textRoom.length) room(length + 1);
+  let i = 0;
+  for (const at = DATA; i < length; ++i) {
+    const unit = value.charCodeAt(i);
+    if (unit === 0 || unit > 0x7f) break;
+    bytes[at + i] = unit;
   }
-  if (written !== value.length || value.indexOf("\0") >= 0) checkText(f, k, value);
+  return endText(f, k, i < length ? writeOtherText(f, k, value) : length);
+}
+
+function writeOtherText(f, k, value) {
+  if (LONE_SURROGATE.test(value)) throw new TypeError(`${f.js}(): ${f.parameters[k]} holds a lone surrogate`);
+  if (value.includes("\0")) throw new RangeError(`${f.js}(): ${f.parameters[k]} holds a NUL`);
+  room(3 * value.length + 1);  // UTF-8 takes at most 3 bytes a UTF-16 unit
+  return encoder.encodeInto(value, textRoom).written;
+}
+
+// The NUL after a text of `written` bytes, which is no longer than a text's longest.
+function endText(f, k, written) {
   if (written > KIND_TABLE.t.longest) {
     throw new RangeError(`${f.js}(): ${f.parameters[k]} is longer than ${KIND_TABLE.t.longest} bytes`);
   }
   bytes[DATA + written] = 0;
   return written;
-}
-
-function checkText(f, k, value) {
-  if (LONE_SURROGATE.test(value)) throw new TypeError(`${f.js}(): ${f.parameters[k]} holds a lone surrogate`);
-  if (value.includes("\0")) throw new RangeError(`${f.js}(): ${f.parameters[k]} holds a NUL`);
 }
 
 function variableByte(f, k, value) {
