@@ -7,6 +7,10 @@
  * can use, its terminator's. */
 #define NUBO_LONGEST_TEXT 2147483647
 
+/* The levels of nesting an expression may hold: each "(" and each "^" whose
+ * exponent is being read is one. */
+#define NUBO_MOST_LEVELS 256
+
 /* A column's count is an int. */
 #define NUBO_MOST_VALUES 2147483647
 

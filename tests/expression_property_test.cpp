@@ -1,12 +1,14 @@
 // Random expressions generated from the grammar, each valued while it is
 // written by the rules the evaluator must follow: left operand first, pow for
 // "^", the divisor guard, signs binding tighter than "^", and the final
-// finiteness check. The evaluator must agree bit for bit.
+// finiteness check. The evaluator must agree bit for bit, and its reading
+// must stop where and why the writer knows it must.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "expression_reading.h"
 #include "nubo.h"
 #include "test_support.h"
 
@@ -17,7 +19,8 @@ class ExpressionWriter {
   explicit ExpressionWriter(std::uint64_t seed) : rng(seed) {}
 
   std::string text;
-  bool refused = false;  // a divisor below 1e-12 in magnitude was written
+  bool refused = false;      // a divisor below 1e-12 in magnitude was written
+  std::size_t refused_at{};  // the first byte of the first such divisor, in the order of evaluation
 
   double expression(int depth) {
     double value = term(depth);
@@ -38,10 +41,12 @@ class ExpressionWriter {
       space();
       bool times = rng.chance(50);
       text += times ? '*' : '/';
+      const std::size_t operand_at = text.size();
       double rhs = factor(depth);
       if (times) {
         value = value * rhs;
       } else {
+        if (std::fabs(rhs) < 1e-12 && !refused) refused_at = text.find_first_not_of(whitespace, operand_at);
         if (std::fabs(rhs) < 1e-12) refused = true;
         value = value / rhs;
       }
@@ -114,8 +119,9 @@ class ExpressionWriter {
     return std::strtod(buffer, nullptr);
   }
 
+  static constexpr const char *whitespace = " \t\n\v\f\r";
+
   void space() {
-    static const char whitespace[] = " \t\n\v\f\r";
     while (rng.chance(15)) text += whitespace[rng.below(6)];
   }
 
@@ -134,6 +140,19 @@ TEST(EvalExprProperty, AgreesWithTheGrammarModel) {
     ASSERT_EQ(result, ok ? 1 : 0) << "seed " << seed << ": '" << writer.text << "'";
     ASSERT_TRUE(same_bits(ok ? expected : poison(), value)) << "seed " << seed << ": '" << writer.text << "'";
     (ok ? evaluated : refused) += 1;
+
+    nubo_expression_reading reading;
+    nubo_read_expression(text.c_str(), &reading);
+    const nubo_expression_problem problem = ok                     ? NUBO_EXPR_EVALUATED
+                                            : writer.refused       ? NUBO_EXPR_NEAR_ZERO_DIVISOR
+                                            : std::isnan(expected) ? NUBO_EXPR_NOT_A_NUMBER
+                                                                   : NUBO_EXPR_OVERFLOW;
+    ASSERT_EQ(reading.problem, problem) << "seed " << seed << ": '" << writer.text << "'";
+    const std::size_t offset = ok ? 0 : writer.refused ? writer.refused_at : writer.text.size();
+    ASSERT_EQ(reading.offset, offset) << "seed " << seed << ": '" << writer.text << "'";
+    if (ok) {
+      ASSERT_TRUE(same_bits(expected, reading.value)) << "seed " << seed;
+    }
   }
   // The generator must reach both outcomes often enough to mean something.
   EXPECT_GT(evaluated, 8000);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "expression_reading.h"
 #include "nubo.h"
 #include "test_support.h"
 
@@ -220,7 +221,11 @@ void *evaluate_deepest(void *run_pointer) {
   std::string tower = "2^" + power_tower(255);
   double a = 0.0, b = 0.0;
   int ok = nubo_eval_expr(parens.c_str(), &a) + nubo_eval_expr(tower.c_str(), &b);
-  run.evaluated = ok == 2 && a == 1.0 && b == 2.0;
+  nubo_expression_reading read_parens, read_tower;  // the reading, which the surfaces run, as well
+  nubo_read_expression(parens.c_str(), &read_parens);
+  nubo_read_expression(tower.c_str(), &read_tower);
+  run.evaluated = ok == 2 && a == 1.0 && b == 2.0 && read_parens.problem == NUBO_EXPR_EVALUATED &&
+                  read_tower.problem == NUBO_EXPR_EVALUATED;
   return nullptr;
 }
 #endif
@@ -264,6 +269,103 @@ TEST(EvalExpr, HugeInputsNeitherRecurseNorCrash) {
   expect_value((std::string(1000000, '-') + "3").c_str(), 3.0);
   expect_value((std::string(999999, '-') + "3").c_str(), -3.0);
   expect_value((std::string(1000000, '+') + "3").c_str(), 3.0);
+}
+
+// ---- Where and why the reading stops ----------------------------------------
+
+nubo_expression_reading read(const std::string &text) {
+  GuardedText guarded(text);
+  nubo_expression_reading reading;
+  nubo_read_expression(guarded.c_str(), &reading);
+  return reading;
+}
+
+struct ReadingCase {
+  const char *text;
+  nubo_expression_problem problem;
+  std::size_t offset;
+};
+
+void expect_readings(const std::vector<ReadingCase> &cases) {
+  for (const ReadingCase &c : cases) {
+    SCOPED_TRACE(c.text);
+    const nubo_expression_reading reading = read(c.text);
+    EXPECT_EQ(reading.problem, c.problem);
+    EXPECT_EQ(reading.offset, c.offset);
+    EXPECT_EQ(eval(c.text).result, c.problem == NUBO_EXPR_EVALUATED ? 1 : 0) << "the library agrees";
+  }
+}
+
+TEST(ExpressionReading, WhereAndWhyItStops) {
+  expect_readings({
+      {"2*(3+4)", NUBO_EXPR_EVALUATED, 0},
+      {"", NUBO_EXPR_EMPTY_TEXT, 0},
+      {"   ", NUBO_EXPR_MISSING_OPERAND, 3},
+      {"2*(3+", NUBO_EXPR_MISSING_OPERAND, 5},
+      {"-", NUBO_EXPR_MISSING_OPERAND, 1},
+      {"(", NUBO_EXPR_MISSING_OPERAND, 1},
+      {"2^ ", NUBO_EXPR_MISSING_OPERAND, 3},
+      {"*3", NUBO_EXPR_NO_OPERAND, 0},
+      {"2**3", NUBO_EXPR_NO_OPERAND, 2},
+      {"2+ x", NUBO_EXPR_NO_OPERAND, 3},
+      {"()", NUBO_EXPR_NO_OPERAND, 1},
+      {")", NUBO_EXPR_NO_OPERAND, 0},
+      {"..5", NUBO_EXPR_NO_OPERAND, 0},  // a "." that begins no number
+      {"\xa0"
+       "7",
+       NUBO_EXPR_NO_OPERAND, 0},
+      {"(2", NUBO_EXPR_UNCLOSED_PAREN, 2},  // where the ")" must come: the end
+      {"((2)", NUBO_EXPR_UNCLOSED_PAREN, 4},
+      {"(2 3)", NUBO_EXPR_UNCLOSED_PAREN, 3},
+      {"2 * (3 + 4", NUBO_EXPR_UNCLOSED_PAREN, 10},
+      {"2)", NUBO_EXPR_UNOPENED_PAREN, 1},
+      {"(2)) ", NUBO_EXPR_UNOPENED_PAREN, 3},
+      {"2 3", NUBO_EXPR_TRAILING_TEXT, 2},
+      {"2(3)", NUBO_EXPR_TRAILING_TEXT, 1},
+      {"5..", NUBO_EXPR_TRAILING_TEXT, 2},
+      {"1e", NUBO_EXPR_TRAILING_TEXT, 1},
+      {"7\xa0", NUBO_EXPR_TRAILING_TEXT, 1},
+      {"1/1e-13", NUBO_EXPR_NEAR_ZERO_DIVISOR, 2},
+      {"1/ -1e-13", NUBO_EXPR_NEAR_ZERO_DIVISOR, 3},  // the divisor begins with its sign
+      {"4 / (0.5-0.5) * 2", NUBO_EXPR_NEAR_ZERO_DIVISOR, 4},
+      {"1/(1/1e-13)", NUBO_EXPR_NEAR_ZERO_DIVISOR, 5},  // the inner one, met first
+      {"1/0 + (", NUBO_EXPR_NEAR_ZERO_DIVISOR, 2},      // nothing after the first failure is read
+      {"1/1e-12", NUBO_EXPR_EVALUATED, 0},
+      {"1e308*10", NUBO_EXPR_OVERFLOW, 8},
+      {"1e400 ", NUBO_EXPR_OVERFLOW, 6},
+      {"0^-1", NUBO_EXPR_OVERFLOW, 4},
+      {"(-8)^(1/3)", NUBO_EXPR_NOT_A_NUMBER, 10},
+      {"1e400-1e400", NUBO_EXPR_NOT_A_NUMBER, 11},
+      {"1e400^-1", NUBO_EXPR_EVALUATED, 0},  // only the final value must be finite
+  });
+}
+
+TEST(ExpressionReading, NestingTooDeepStopsAtTheLevelBeyondTheMost) {
+  const std::string deep_parens = nested_parens(257), deep_tower = power_tower(257);
+  const std::string both = "(" + power_tower(256) + ")";
+  expect_readings({
+      {nested_parens(256).c_str(), NUBO_EXPR_EVALUATED, 0},
+      {deep_parens.c_str(), NUBO_EXPR_TOO_DEEP, 256},
+      {deep_tower.c_str(), NUBO_EXPR_TOO_DEEP, 513},  // its 257th "^"
+      {both.c_str(), NUBO_EXPR_TOO_DEEP, 512},
+  });
+  EXPECT_EQ(read(std::string(1000000, '(')).offset, 256u);
+}
+
+TEST(ExpressionReading, KeepsTheValueAndTheDivisor) {
+  const nubo_expression_reading evaluated = read("0.1+0.2");
+  EXPECT_BITS(0x1.3333333333334p-2, evaluated.value);
+  EXPECT_BITS(0.0, evaluated.divisor);
+  EXPECT_BITS(-0.0, read("-0").value);
+  EXPECT_BITS(1e-13, read("1/1e-13").divisor);
+  EXPECT_BITS(-0.0, read("1/(0*-1)").divisor);
+  EXPECT_BITS(0.0, read("1/1e-13").value);  // no whole value was read
+  EXPECT_BITS(INFINITY, read("1e308*10").value);
+  EXPECT_BITS(-INFINITY, read("-1e400").value);
+  EXPECT_TRUE(std::isnan(read("1e400-1e400").value));
+  nubo_expression_reading null_text;
+  nubo_read_expression(nullptr, &null_text);
+  EXPECT_EQ(null_text.problem, NUBO_EXPR_EMPTY_TEXT);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 
+#include "expression_reading.h"
 #include "nubo.h"
 #include "test_support.h"
 
@@ -46,6 +47,18 @@ class LongText : public ::testing::Test {
 
   int eval(double *out) { return nubo_eval_expr(text, out); }
 
+  nubo_expression_reading read() {
+    nubo_expression_reading reading;
+    nubo_read_expression(text, &reading);
+    return reading;
+  }
+
+  void expect_too_long() {
+    const nubo_expression_reading reading = read();
+    EXPECT_EQ(reading.problem, NUBO_EXPR_TOO_LONG);
+    EXPECT_EQ(reading.offset, last_index);
+  }
+
   char *text = nullptr;
   const size_t last_index = INT_MAX;
 };
@@ -55,15 +68,28 @@ TEST_F(LongText, LongestTextEvaluates) {
   double out = poison();
   EXPECT_EQ(eval(&out), 1);
   EXPECT_BITS(7.0, out);
+  EXPECT_EQ(read().problem, NUBO_EXPR_EVALUATED);
+}
+
+// The real end at the last index, where an operand must come, is no text too long.
+TEST_F(LongText, MissingOperandAtTheLastIndex) {
+  put_tail(last_index - 1, "-");
+  const nubo_expression_reading reading = read();
+  EXPECT_EQ(reading.problem, NUBO_EXPR_MISSING_OPERAND);
+  EXPECT_EQ(reading.offset, last_index);
 }
 
 TEST_F(LongText, OneByteMoreFails) {
   double out = poison();
   put_tail(last_index, "7");
   EXPECT_EQ(eval(&out), 0);
+  expect_too_long();
   text[0] = '7';  // a complete expression, then whitespace beyond the limit
   EXPECT_EQ(eval(&out), 0);
   EXPECT_BITS(poison(), out);
+  expect_too_long();
+  text[0] = '(';  // a ")" that must come at the limit
+  expect_too_long();
 }
 
 TEST_F(LongText, NumberEndingBeyondTheLimitFails) {
@@ -71,6 +97,7 @@ TEST_F(LongText, NumberEndingBeyondTheLimitFails) {
   double out = poison();
   EXPECT_EQ(eval(&out), 0);
   EXPECT_BITS(poison(), out);
+  expect_too_long();
 }
 
 }  // namespace
