@@ -10,7 +10,7 @@ namespace {
 int solve(const double coef[3], double *root1, double *root2) {
   double a = coef[2], b = coef[1], c = coef[0];
   if (nubo_coefficient_counts(a)) {
-    double d = (b * b) - ((4.0 * a) * c);
+    double d = nubo_quadratic_discriminant(a, b, c);
     if (d < 0.0) return 0;
     double s = std::sqrt(d);
     double two_a = a + a;

@@ -2,7 +2,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
+#include "guards.h"
 #include "nubo.h"
 #include "test_support.h"
 
@@ -155,6 +157,150 @@ TEST(Combinations, MultiplyThenDivide) {
       {"(INT_MAX, INT_MAX - 1)", nubo_nCr(INT_MAX, INT_MAX - 1), 2147483647.0},
       {"(INT_MAX, INT_MAX / 2)", nubo_nCr(INT_MAX, INT_MAX / 2), inf},
   });
+}
+
+// ---- Counts that are not the exact integer ------------------------------------
+
+// An exact natural number in 32-bit limbs, least significant first: enough
+// to multiply and divide by the counts' factors and compare with a double.
+class Natural {
+ public:
+  explicit Natural(std::uint32_t v) : limbs{v} {}
+
+  void times(std::uint32_t f) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t &limb : limbs) {
+      carry += std::uint64_t{limb} * f;
+      limb = static_cast<std::uint32_t>(carry);
+      carry >>= 32;
+    }
+    if (carry != 0) limbs.push_back(static_cast<std::uint32_t>(carry));
+  }
+
+  // Divides by d, which must divide it.
+  void over(std::uint32_t d) {
+    std::uint64_t rest = 0;
+    for (std::size_t i = limbs.size(); i-- > 0;) {
+      const std::uint64_t part = (rest << 32) | limbs[i];
+      limbs[i] = static_cast<std::uint32_t>(part / d);
+      rest = part % d;
+    }
+    EXPECT_EQ(rest, 0u);
+    while (limbs.size() > 1 && limbs.back() == 0) limbs.pop_back();
+  }
+
+  // Whether the double v is this very number.
+  bool is(double v) const {
+    if (!(v >= 0.0) || std::isinf(v) || v != std::floor(v)) return false;
+    int exponent;
+    const double fraction = std::frexp(v, &exponent);
+    Natural as_natural(0);
+    std::uint64_t mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    as_natural.limbs = {static_cast<std::uint32_t>(mantissa), static_cast<std::uint32_t>(mantissa >> 32)};
+    for (int shift = exponent - 53; shift > 0; --shift) as_natural.times(2);
+    for (int shift = exponent - 53; shift < 0; ++shift) as_natural.over(2);
+    while (as_natural.limbs.size() > 1 && as_natural.limbs.back() == 0) as_natural.limbs.pop_back();
+    return as_natural.limbs == limbs;
+  }
+
+ private:
+  std::vector<std::uint32_t> limbs;
+};
+
+TEST(CountDigitsLost, FactorialExactlyWhereTheProductIsNotTheExactInteger) {
+  Natural exact(1);
+  for (int n = 0; n <= 200; ++n) {
+    if (n >= 2) exact.times(static_cast<std::uint32_t>(n));
+    EXPECT_EQ(nubo_factorial_digits_lost(n), !exact.is(nubo_factorial(n))) << n;
+  }
+  EXPECT_FALSE(nubo_factorial_digits_lost(20));
+  EXPECT_FALSE(nubo_factorial_digits_lost(22));  // 2^19 times an odd part below 2^53
+  EXPECT_TRUE(nubo_factorial_digits_lost(23));
+  EXPECT_TRUE(nubo_factorial_digits_lost(INT_MAX));
+  EXPECT_FALSE(nubo_factorial_digits_lost(-1));  // refused, judged elsewhere
+}
+
+// nPr(n, r) for every n up to 120 and a few large n (2^30, whose first
+// products pass 2^53 with odd parts below it; n near INT_MAX), r up to 120.
+TEST(CountDigitsLost, PermutationsExactlyWhereTheProductIsNotTheExactInteger) {
+  std::vector<int> ns;
+  for (int n = 0; n <= 120; ++n) ns.push_back(n);
+  for (int n : {1 << 20, (1 << 26) + 1, 1 << 30, INT_MAX - 1, INT_MAX}) ns.push_back(n);
+  int lost = 0;
+  for (int n : ns) {
+    Natural exact(1);
+    for (int r = 0; r <= n && r <= 120; ++r) {
+      if (r > 0) exact.times(static_cast<std::uint32_t>(n - r + 1));
+      const double count = nubo_nPr(n, r);
+      if (std::isinf(count)) break;
+      EXPECT_EQ(nubo_nPr_digits_lost(n, r), !exact.is(count)) << n << " " << r;
+      lost += nubo_nPr_digits_lost(n, r);
+    }
+  }
+  EXPECT_GT(lost, 1000) << "the products reach beyond 2^53";
+  EXPECT_FALSE(nubo_nPr_digits_lost(1 << 30, 2));  // 2^30 (2^30 - 1): no more than 53 bits beside the 2s
+  EXPECT_FALSE(nubo_nPr_digits_lost(5, 7));
+}
+
+// C(n, k) for k from 2 (k = 0 and k = 1 take no rounding step) while it stays
+// below 2^53, for every n: exact in 64 bits, as C(n, i - 1) (n + 1 - i) / i
+// split by the quotient and remainder of C(n, i - 1) by i. The products on the
+// way stay below 2^54, since C(n, i) grows with i up to k.
+std::uint64_t exact_binomial(std::int64_t n, int k) {
+  std::uint64_t c = 1;
+  for (int i = 1; i <= k; ++i) {
+    const std::uint64_t factor = static_cast<std::uint64_t>(n + 1 - i), step = static_cast<std::uint64_t>(i);
+    c = (c / step) * factor + ((c % step) * factor) / step;
+  }
+  return c;
+}
+
+TEST(CountDigitsLostSlow, CombinationsExactlyWhereTheCountIsNotTheExactInteger) {
+  const std::uint64_t limit = std::uint64_t{1} << 53;
+  long pairs = 0, lost = 0;
+  for (int k = 2;; ++k) {
+    std::int64_t n = 2 * k;
+    for (; n <= INT_MAX; ++n) {
+      const std::uint64_t exact = exact_binomial(n, k);
+      if (exact >= limit) break;
+      const double count = nubo_nCr(static_cast<int>(n), k);
+      const bool differs = count != static_cast<double>(exact);
+      ASSERT_EQ(nubo_nCr_digits_lost(static_cast<int>(n), k, count), differs) << n << " " << k;
+      ++pairs;
+      lost += differs;
+    }
+    if (n == 2 * k) break;  // C(2k, k) is beyond 2^53 already
+  }
+  EXPECT_GT(pairs, 134000000);
+  EXPECT_GT(lost, 15000);
+}
+
+TEST(CountDigitsLost, CombinationsLoudAndSilent) {
+  EXPECT_TRUE(nubo_nCr_digits_lost(55, 27, nubo_nCr(55, 27)));   // 3824345300380219.5
+  EXPECT_FALSE(nubo_nCr_digits_lost(55, 30, nubo_nCr(55, 30)));  // steps that round, and the exact count
+  EXPECT_FALSE(nubo_nCr_digits_lost(10, 3, nubo_nCr(10, 3)));
+  EXPECT_FALSE(nubo_nCr_digits_lost(10, 7, nubo_nCr(10, 7)));
+  EXPECT_TRUE(nubo_nCr_digits_lost(55, 28, nubo_nCr(55, 28)));  // r = n - k as k
+  EXPECT_FALSE(nubo_nCr_digits_lost(3, 4, nubo_nCr(3, 4)));
+  EXPECT_FALSE(nubo_nCr_digits_lost(-1, 0, nubo_nCr(-1, 0)));
+  // Beyond 2^53: silent only where every step was exact, and then rightly.
+  EXPECT_FALSE(nubo_nCr_digits_lost(1 << 30, 2, nubo_nCr(1 << 30, 2)));
+  int silent_beyond = 0;
+  for (int n = 0; n <= 200; ++n) {
+    Natural c(1);
+    for (int r = 0; r <= n; ++r) {
+      if (r > 0) {
+        c.times(static_cast<std::uint32_t>(n + 1 - r));
+        c.over(static_cast<std::uint32_t>(r));
+      }
+      const double count = nubo_nCr(n, r);
+      if (!nubo_nCr_digits_lost(n, r, count)) {
+        EXPECT_TRUE(c.is(count)) << n << " " << r;
+        silent_beyond += count >= 0x1p53;
+      }
+    }
+  }
+  EXPECT_GT(silent_beyond, 0);
 }
 
 TEST(LogBase, QuotientAndSentinels) {

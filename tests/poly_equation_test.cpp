@@ -1,6 +1,8 @@
 #include <cmath>
 #include <string>
 
+#include "equation_reading.h"
+#include "guards.h"
 #include "nubo.h"
 #include "test_support.h"
 
@@ -173,6 +175,41 @@ TEST(SolvePolyEq, HighBytesNameTheirOwnVariable) {
       {"2\xe9=4", 'x', 0, 0, 0},
       {"2x=4", '\xe9', 0, 0, 0},
   });
+}
+
+// Whether each root the library gives has lost half its digits: the
+// cancellation of -b against sqrt(d), and a discriminant rounded away.
+TEST(SolvePolyEq, RootsThatLostHalfTheirDigits) {
+  const struct {
+    const char *text;
+    bool lost[2];
+  } cases[] = {
+      {"x^2 - 5x + 6 = 0", {false, false}},
+      {"x^2 + 1e9x + 1 = 0", {true, false}},  // root1 0, for -1e-9
+      {"x^2 - 1e8x + 1 = 0", {false, true}},  // root2 7.450580596923828e-09, for 1e-08
+      {"-x^2 + 1e8x - 1 = 0", {true, false}},
+      {"x^2 + 1e9x = 0", {false, false}},  // d exact: root1 0 is right
+      {"x^2 - 2x + 1 = 0", {false, false}},
+      {"1e-8x^2 + x - 1 = 0", {false, false}},  // a larger than 1e-9: a quadratic, the small root right
+      {"x^2 - 1e-200 = 0", {false, false}},
+      // b*b - 12c is -3: no real root, but b*b and 12c round to one double.
+      {"3x^2 + 190000017x + 3008333871666691 = 0", {true, true}},
+  };
+  for (const auto &c : cases) {
+    double root[2];
+    nubo_equation_reading reading;
+    ASSERT_EQ(nubo_solve_poly_eq(c.text, 'x', &root[0], &root[1]), 2) << c.text;
+    nubo_read_equation(c.text, 'x', &reading);
+    for (int which = 1; which <= 2; ++which) {
+      EXPECT_EQ(
+          nubo_root_digits_lost(reading.coef[2], reading.coef[1], reading.coef[0], which, root[which - 1]),
+          c.lost[which - 1])
+          << c.text << " root" << which;
+    }
+  }
+  // A linear root and roots that are not finite are another rule's.
+  EXPECT_FALSE(nubo_root_digits_lost(0.0, 1e9, 1.0, 1, -1e-9));
+  EXPECT_FALSE(nubo_root_digits_lost(1.0, 0.0, -1e308, 1, INFINITY));
 }
 
 TEST(SolvePolyEq, NullArgumentsWriteNothing) {
