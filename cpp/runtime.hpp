@@ -102,7 +102,7 @@ inline std::string shown_argument(const nubo_function &f, const nubo_arguments &
   }
 }
 
-[[noreturn]] inline void raise(int index, const nubo_arguments &in, const nubo_call_verdict &verdict) {
+[[noreturn]] inline void raise(int index, const nubo_arguments &in, const nubo_verdict &verdict) {
   const nubo_function &f = nubo_functions[index];
   std::string message = std::string("nubo::") + f.name + "(";
   for (int k = 0; k < f.input_count; ++k) message += (k > 0 ? ", " : "") + shown_argument(f, in, k);
@@ -121,7 +121,7 @@ inline std::string shown_argument(const nubo_function &f, const nubo_arguments &
 // Calls the table's function `index` and gives its results, or throws.
 inline nubo_results call(int index, const nubo_arguments &in, reading how = reading::strict) {
   nubo_results out{};
-  nubo_call_verdict verdict{};
+  nubo_verdict verdict{};
   nubo_judged_call(index, &in, &out, how == reading::lenient, &verdict);
   if (verdict.kind != NUBO_ANSWERED) raise(index, in, verdict);
   return out;

@@ -1,7 +1,7 @@
 /* How the surfaces tell a documented failure from an answer: which verdict
  * each failure kind gives, and how a reading problem is said. Every
- * condition is the library's own: the guards of src/guards.h and the
- * equation scanner, run with notes. */
+ * condition is the library's own: the guards of src/guards.h, and the
+ * equation scanner and the expression evaluator, run with notes. */
 #include "failure_rules.h"
 
 #include <math.h>
@@ -10,6 +10,12 @@
 const char nubo_digits_lost_warning[] =
     "cancellation has cost the one-pass sample deviation digits from its sixth significant one on; "
     "subtract an offset near the mean from the values first";
+
+const char nubo_root_digits_lost_warning[] =
+    "a root has lost more than half its digits to cancellation between -b and sqrt(b^2 - 4ac)";
+
+const char nubo_count_digits_lost_warning[] =
+    "the running product was rounded on its way: the count is not the exact integer";
 
 const char *nubo_reading_problem_text(nubo_reading_problem problem) {
   switch (problem) {
@@ -35,27 +41,72 @@ const char *nubo_reading_problem_text(nubo_reading_problem problem) {
   return "an unknown problem";
 }
 
-static void fail_at(nubo_verdict *verdict, const char *reason, size_t offset) {
-  verdict->kind = NUBO_FAILED;
+const char *nubo_expression_problem_text(nubo_expression_problem problem) {
+  switch (problem) {
+    case NUBO_EXPR_EVALUATED:
+      return "it evaluates";
+    case NUBO_EXPR_EMPTY_TEXT:
+      return "the text is empty";
+    case NUBO_EXPR_NO_OPERAND:
+      return "a byte that starts no operand";
+    case NUBO_EXPR_MISSING_OPERAND:
+      return "an operand missing";
+    case NUBO_EXPR_UNCLOSED_PAREN:
+      return "')' expected to close a '('";
+    case NUBO_EXPR_UNOPENED_PAREN:
+      return "a ')' with no '(' to close";
+    case NUBO_EXPR_TRAILING_TEXT:
+      return "text after a whole expression";
+    case NUBO_EXPR_NEAR_ZERO_DIVISOR:
+      return "a divisor whose magnitude is below the near-zero threshold " NUBO_ZERO_EPSILON_TEXT;
+    case NUBO_EXPR_OVERFLOW:
+      return "the value overflows a double";
+    case NUBO_EXPR_NOT_A_NUMBER:
+      return "the value is not a number";
+    case NUBO_EXPR_TOO_DEEP:
+      return "more than " NUBO_GUARD_TEXT(NUBO_MOST_LEVELS) " levels of nesting";
+    case NUBO_EXPR_TOO_LONG:
+      return "a text longer than " NUBO_GUARD_TEXT(NUBO_LONGEST_TEXT) " bytes";
+  }
+  return "an unknown problem";
+}
+
+static void give(nubo_verdict *verdict, nubo_verdict_kind kind, nubo_reason_kind reason_kind,
+                 const char *reason) {
+  verdict->kind = kind;
+  verdict->reason_kind = reason_kind;
   verdict->reason = reason;
+}
+
+static void fail_at(nubo_verdict *verdict, nubo_reason_kind reason_kind, const char *reason, size_t offset) {
+  give(verdict, NUBO_FAILED, reason_kind, reason);
   verdict->points_at_byte = 1;
   verdict->offset = offset;
 }
 
-static void judge_equation(const nubo_arguments *in, const nubo_results *out, int lenient,
+/* A text that does not evaluate is read again with notes, which say where
+ * and why; only then, so that an answer costs one evaluation. */
+static void judge_expression(const nubo_arguments *in, const nubo_results *out, nubo_verdict *verdict) {
+  if (out->integer != 0) return;
+  nubo_expression_reading reading;
+  nubo_read_expression(in->text, &reading);
+  fail_at(verdict, NUBO_REASON_EXPRESSION, nubo_expression_problem_text(reading.problem), reading.offset);
+  verdict->problem = (int)reading.problem;
+}
+
+static void judge_equation(const nubo_results *out, int lenient, const nubo_equation_reading *reading,
                            nubo_verdict *verdict) {
-  nubo_equation_reading *reading = &verdict->reading;
-  nubo_read_equation(in->text, in->variable, reading);
   if (!lenient && reading->problem != NUBO_READ_CLEANLY) {
-    fail_at(verdict, nubo_reading_problem_text(reading->problem), reading->offset);
+    fail_at(verdict, NUBO_REASON_EQUATION_TEXT, nubo_reading_problem_text(reading->problem), reading->offset);
+    verdict->problem = (int)reading->problem;
   } else if (reading->degree_above_two) {
-    fail_at(verdict, "a degree above 2", reading->degree_offset);
+    fail_at(verdict, NUBO_REASON_DEGREE_ABOVE_TWO, "a degree above 2", reading->degree_offset);
   } else if (out->integer == 0 && !nubo_coefficient_counts(reading->coef[2])) {
     /* No root, and no square term: no term in the variable counted at all,
      * since a linear one always has its root. A quadratic without real
      * roots is an answer. */
-    verdict->kind = NUBO_FAILED;
-    verdict->reason = "no term in the variable whose coefficient exceeds " NUBO_COEFFICIENT_EPSILON_TEXT;
+    give(verdict, NUBO_FAILED, NUBO_REASON_NO_VARIABLE_TERM,
+         "no term in the variable whose coefficient exceeds " NUBO_COEFFICIENT_EPSILON_TEXT);
   }
 }
 
@@ -67,8 +118,8 @@ static void look_at_input(double v, int *any_nan, int *all_finite) {
   *all_finite = *all_finite && isfinite(v);
 }
 
-static void look_at_inputs(const nubo_function *f, const nubo_arguments *in, const nubo_verdict *verdict,
-                           int *any_nan, int *all_finite) {
+static void look_at_inputs(const nubo_function *f, const nubo_arguments *in,
+                           const nubo_equation_reading *reading, int *any_nan, int *all_finite) {
   *any_nan = 0;
   *all_finite = 1;
   for (int k = 0; k < f->input_count; ++k) {
@@ -76,8 +127,7 @@ static void look_at_inputs(const nubo_function *f, const nubo_arguments *in, con
     if (f->inputs[k] == 'a') {
       for (int i = 0; i < in->count; ++i) look_at_input(in->values[i], any_nan, all_finite);
     }
-    if (f->inputs[k] == 't' && f->failure == NUBO_FAILS_ROOTS && !verdict->reading.numbers_finite)
-      *all_finite = 0;
+    if (f->inputs[k] == 't' && f->failure == NUBO_FAILS_ROOTS && !reading->numbers_finite) *all_finite = 0;
   }
 }
 
@@ -106,7 +156,7 @@ static int answered_values(const nubo_function *f, const nubo_results *out, doub
  * every input is finite, is no answer: ValueError and OverflowError, as
  * math.sqrt(-1) and math.exp(1000) raise. The library's values stay. */
 static void judge_value(const nubo_function *f, const nubo_arguments *in, const nubo_results *out,
-                        nubo_verdict *verdict) {
+                        const nubo_equation_reading *reading, nubo_verdict *verdict) {
   double values[NUBO_MOST_OUTPUTS];
   const int count = answered_values(f, out, values);
   int nan_value = 0, infinite_value = 0;
@@ -116,30 +166,63 @@ static void judge_value(const nubo_function *f, const nubo_arguments *in, const 
   }
   if (!nan_value && !infinite_value) return;
   int any_nan, all_finite;
-  look_at_inputs(f, in, verdict, &any_nan, &all_finite);
+  look_at_inputs(f, in, reading, &any_nan, &all_finite);
   if (nan_value && !any_nan) {
-    verdict->kind = NUBO_FAILED;
-    verdict->reason = "the result is not a number, from arguments that are numbers";
+    give(verdict, NUBO_FAILED, NUBO_REASON_NOT_A_NUMBER,
+         "the result is not a number, from arguments that are numbers");
   } else if (infinite_value && all_finite) {
-    verdict->kind = NUBO_OUT_OF_RANGE;
-    verdict->reason = "the result overflows a double, from finite arguments";
+    give(verdict, NUBO_OUT_OF_RANGE, NUBO_REASON_OVERFLOWS,
+         "the result overflows a double, from finite arguments");
+  } else {
+    return;
   }
+  /* Roots that are no answer because b*b or 4ac overflowed, the
+   * coefficients being finite: that is the reason, not the roots. */
+  const double *coef = reading->coef;
+  if (f->failure == NUBO_FAILS_ROOTS && nubo_discriminant_overflows(coef[2], coef[1], coef[0])) {
+    verdict->reason_kind = NUBO_REASON_DISCRIMINANT_OVERFLOWS;
+    verdict->reason = "the discriminant b^2 - 4ac overflows a double, from finite coefficients";
+  }
+}
+
+/* The warning an answer carries where its digits were lost: a summary's
+ * one-pass deviation, a quadratic's root, a count's rounded running product. */
+static const char *digits_lost_warning(const nubo_function *f, const nubo_arguments *in,
+                                       const nubo_results *out, const nubo_equation_reading *reading) {
+  const int index = (int)(f - nubo_functions);
+  const int n = (int)in->integers[0], r = (int)in->integers[1];
+  if (f->result == NUBO_RESULT_SUMMARY) {
+    const double *o = out->outputs;
+    return nubo_stat_digits_lost(in->values, in->count, o[3], o[4], o[1]) ? nubo_digits_lost_warning : NULL;
+  }
+  if (f->failure == NUBO_FAILS_ROOTS) {
+    const double a = reading->coef[2], b = reading->coef[1], c = reading->coef[0];
+    const int lost = out->integer == 2 && (nubo_root_digits_lost(a, b, c, 1, out->outputs[0]) ||
+                                           nubo_root_digits_lost(a, b, c, 2, out->outputs[1]));
+    return lost ? nubo_root_digits_lost_warning : NULL;
+  }
+  const int lost = (index == NUBO_INDEX_factorial && nubo_factorial_digits_lost(n)) ||
+                   (index == NUBO_INDEX_nPr && nubo_nPr_digits_lost(n, r)) ||
+                   (index == NUBO_INDEX_nCr && nubo_nCr_digits_lost(n, r, out->value));
+  return lost ? nubo_count_digits_lost_warning : NULL;
 }
 
 void nubo_judge(const nubo_function *f, const nubo_arguments *in, const nubo_results *out, int lenient,
                 nubo_verdict *verdict) {
-  verdict->kind = NUBO_ANSWERED;
-  verdict->reason = NULL;
-  verdict->points_at_byte = 0;
-  verdict->offset = 0;
+  *verdict = (nubo_verdict){NUBO_ANSWERED, NULL, 0, 0, NUBO_REASON_NONE, 0, NULL};
+  nubo_equation_reading reading = {0};
+  if (f->failure == NUBO_FAILS_ROOTS) nubo_read_equation(in->text, in->variable, &reading);
   switch (f->failure) {
     case NUBO_FAILS_NEVER:
       break;
     case NUBO_FAILS_FLAG:
       if (out->integer == 0) verdict->kind = NUBO_FAILED;
       break;
+    case NUBO_FAILS_EXPRESSION:
+      judge_expression(in, out, verdict);
+      break;
     case NUBO_FAILS_ROOTS:
-      judge_equation(in, out, lenient, verdict);
+      judge_equation(out, lenient, &reading, verdict);
       break;
     case NUBO_FAILS_NAN:
     case NUBO_FAILS_MINUS_ONE:
@@ -153,6 +236,10 @@ void nubo_judge(const nubo_function *f, const nubo_arguments *in, const nubo_res
       if (out->integer == INT64_MIN) verdict->kind = NUBO_ANSWER_IS_2_63;
       break;
   }
-  if (verdict->kind == NUBO_ANSWERED) judge_value(f, in, out, verdict);
-  if (verdict->kind != NUBO_ANSWERED && verdict->reason == NULL) verdict->reason = f->reason;
+  if (verdict->kind == NUBO_ANSWERED) judge_value(f, in, out, &reading, verdict);
+  if (verdict->kind == NUBO_ANSWERED) verdict->warning = digits_lost_warning(f, in, out, &reading);
+  if (verdict->kind != NUBO_ANSWERED && verdict->reason == NULL) {
+    verdict->reason = f->reason;
+    verdict->reason_kind = NUBO_REASON_DOCUMENTED;
+  }
 }

@@ -3,14 +3,17 @@
  * nubo_judge() judges a call by the failure its table entry names: a
  * returned flag; a sentinel, decided by the library's own guard where it can
  * also be a true result; an equation text, by the library's scanner run with
- * notes (equation_reading.h). The conditions themselves are the library's
- * (guards.h, which the surfaces include for nubo_stat_digits_lost too). */
+ * notes (equation_reading.h); an expression text, by the library's evaluator
+ * run with notes (expression_reading.h). The conditions themselves are the
+ * library's (guards.h, which the surfaces include for the predicates of lost
+ * digits too: nubo_stat_digits_lost, nubo_root_digits_lost and the counts'). */
 #ifndef NUBO_FAILURE_RULES_H
 #define NUBO_FAILURE_RULES_H
 
 #include <stddef.h>
 
 #include "equation_reading.h"
+#include "expression_reading.h"
 #include "function_table.h"
 #include "guards.h"
 #include "judged_call.h"
@@ -22,28 +25,31 @@ extern "C" {
 /* What a reading problem is, in words. */
 const char *nubo_reading_problem_text(nubo_reading_problem problem);
 
+/* Why an expression did not evaluate, in words that read before " at
+ * offset N" or " at the end". */
+const char *nubo_expression_problem_text(nubo_expression_problem problem);
+
 /* ---- Verdicts ---------------------------------------------------------------- */
 
-typedef struct {
-  nubo_verdict_kind kind;
-  const char *reason; /* for every kind but NUBO_ANSWERED */
-  int points_at_byte; /* the reason is about the text's byte at `offset` */
-  size_t offset;
-  nubo_equation_reading reading; /* for an equation text */
-} nubo_verdict;
-
-/* Judges the call of f with `in` that gave `out`. An equation text must read
- * cleanly unless `lenient`; either way a degree above 2, or no term in the
- * variable whose coefficient counts, is a failure, and no real root is an
- * answer (no roots). Every function's answer, whatever its failure, must
- * be a number where no input is NaN (else NUBO_FAILED) and finite where
- * every input is (else NUBO_OUT_OF_RANGE). */
+/* Judges the call of f with `in` that gave `out`. An expression that does
+ * not evaluate fails where its reading stopped, and why. An equation text
+ * must read cleanly unless `lenient`; either way a degree above 2, or no
+ * term in the variable whose coefficient counts, is a failure, and no real
+ * root is an answer (no roots). Every function's answer, whatever its
+ * failure, must be a number where no input is NaN (else NUBO_FAILED) and
+ * finite where every input is (else NUBO_OUT_OF_RANGE); for a quadratic
+ * whose finite coefficients give a discriminant that is not, the reason
+ * says so. An answer that has lost digits carries its warning: a summary's
+ * deviation, a quadratic's root or a count's running product. */
 void nubo_judge(const nubo_function *f, const nubo_arguments *in, const nubo_results *out, int lenient,
                 nubo_verdict *verdict);
 
-/* The warning where nubo_stat_digits_lost() holds, as the surfaces give it
- * after their own prefix. */
+/* The warnings a verdict carries where an answer has lost digits:
+ * nubo_stat_digits_lost(), nubo_root_digits_lost(), and
+ * nubo_factorial_digits_lost() and its kin for the counts. */
 extern const char nubo_digits_lost_warning[];
+extern const char nubo_root_digits_lost_warning[];
+extern const char nubo_count_digits_lost_warning[];
 
 #ifdef __cplusplus
 }

@@ -41,6 +41,7 @@
 #define NUBO_RULE_none(name, shape)
 #define NUBO_RULE_flag(name, shape)
 #define NUBO_RULE_roots(name, shape)
+#define NUBO_RULE_expression(name, shape)
 #define NUBO_RULE_wide(name, shape)
 #define NUBO_RULE_REFUSES(name, shape)                                   \
   static int sentinel_fails_##name(const nubo_arguments *in) {           \
@@ -62,6 +63,7 @@
 #define NUBO_RULE_ADDRESS_none(name) NULL
 #define NUBO_RULE_ADDRESS_flag(name) NULL
 #define NUBO_RULE_ADDRESS_roots(name) NULL
+#define NUBO_RULE_ADDRESS_expression(name) NULL
 #define NUBO_RULE_ADDRESS_wide(name) NULL
 #define NUBO_RULE_ADDRESS_nan(name) sentinel_fails_##name
 #define NUBO_RULE_ADDRESS_minus_one(name) sentinel_fails_##name
@@ -105,6 +107,7 @@
 #define NUBO_FAILS_none NUBO_FAILS_NEVER
 #define NUBO_FAILS_flag NUBO_FAILS_FLAG
 #define NUBO_FAILS_roots NUBO_FAILS_ROOTS
+#define NUBO_FAILS_expression NUBO_FAILS_EXPRESSION
 #define NUBO_FAILS_nan NUBO_FAILS_NAN
 #define NUBO_FAILS_minus_one NUBO_FAILS_MINUS_ONE
 #define NUBO_FAILS_zero NUBO_FAILS_ZERO

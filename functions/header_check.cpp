@@ -41,6 +41,7 @@ const nubo_arguments *const no_arguments = nullptr;
 #define NUBO_GUARD_none(name, shape) true
 #define NUBO_GUARD_flag(name, shape) true
 #define NUBO_GUARD_roots(name, shape) true
+#define NUBO_GUARD_expression(name, shape) true
 #define NUBO_GUARD_wide(name, shape) true
 #define NUBO_GUARD_REFUSES(name, shape)                                                          \
   !std::is_same_v<decltype(nubo_##name##_refuses(                                                \
@@ -58,6 +59,7 @@ const nubo_arguments *const no_arguments = nullptr;
 #define NUBO_SAYS_none(sentinel) (same(#sentinel, "none"))
 #define NUBO_SAYS_flag NUBO_SAYS_none
 #define NUBO_SAYS_roots NUBO_SAYS_none
+#define NUBO_SAYS_expression NUBO_SAYS_none
 #define NUBO_SAYS_wide NUBO_SAYS_none
 #define NUBO_SAYS_SENTINEL(sentinel) (same(#sentinel, "can_be_true") || same(#sentinel, "never_true"))
 #define NUBO_SAYS_nan NUBO_SAYS_SENTINEL
@@ -97,7 +99,7 @@ constexpr const char *failure_names[] = {
 #include "nubo_failures.def"
 #undef NUBO_FAILURE
 };
-static_assert(sizeof failure_names / sizeof failure_names[0] == NUBO_FAILS_WIDE + 1 &&
+static_assert(sizeof failure_names / sizeof failure_names[0] == NUBO_FAILS_EXPRESSION + 1 &&
                   same(failure_names[NUBO_FAILS_NEVER], "none") &&
                   same(failure_names[NUBO_FAILS_FLAG], "flag") &&
                   same(failure_names[NUBO_FAILS_ROOTS], "roots") &&
@@ -105,7 +107,8 @@ static_assert(sizeof failure_names / sizeof failure_names[0] == NUBO_FAILS_WIDE 
                   same(failure_names[NUBO_FAILS_MINUS_ONE], "minus_one") &&
                   same(failure_names[NUBO_FAILS_ZERO], "zero") &&
                   same(failure_names[NUBO_FAILS_OVERFLOW], "overflow") &&
-                  same(failure_names[NUBO_FAILS_WIDE], "wide"),
+                  same(failure_names[NUBO_FAILS_WIDE], "wide") &&
+                  same(failure_names[NUBO_FAILS_EXPRESSION], "expression"),
               "nubo_failures.def and nubo_failure list the failures in another order");
 
 }  // namespace

@@ -4,13 +4,8 @@
 #include "failure_rules.h"
 
 void nubo_judged_call(int index, const nubo_arguments *in, nubo_results *out, int lenient,
-                      nubo_call_verdict *verdict) {
+                      nubo_verdict *verdict) {
   const nubo_function *f = &nubo_functions[index];
-  nubo_verdict judged;
   nubo_call(f, in, out);
-  nubo_judge(f, in, out, lenient, &judged);
-  verdict->kind = judged.kind;
-  verdict->reason = judged.reason;
-  verdict->points_at_byte = judged.points_at_byte;
-  verdict->offset = judged.offset;
+  nubo_judge(f, in, out, lenient, verdict);
 }

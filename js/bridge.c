@@ -14,7 +14,7 @@ typedef char nubo_verdict_fields_are_32_bits
 
 __attribute__((used, visibility("default"))) void nubo_js_call(int index, const nubo_arguments *in,
                                                                nubo_results *out, int lenient,
-                                                               nubo_call_verdict *verdict) {
+                                                               nubo_verdict *verdict) {
   nubo_judged_call(index, in, out, lenient, verdict);
 }
 
@@ -28,7 +28,7 @@ __attribute__((used, visibility("default"))) uint32_t nubo_js_call_rows(int inde
                                                                         const nubo_arguments *scalars,
                                                                         const uint32_t *columns,
                                                                         uint32_t rows, void *results,
-                                                                        nubo_call_verdict *verdict) {
+                                                                        nubo_verdict *verdict) {
   const nubo_function *f = &nubo_functions[index];
   nubo_arguments in = *scalars;
   for (uint32_t row = 0; row < rows; ++row) {
@@ -72,11 +72,11 @@ __attribute__((used, visibility("default"))) uint32_t nubo_js_layout(int field) 
       offsetof(nubo_results, integer),
       offsetof(nubo_results, outputs),
       sizeof(nubo_results),
-      offsetof(nubo_call_verdict, kind),
-      offsetof(nubo_call_verdict, reason),
-      offsetof(nubo_call_verdict, points_at_byte),
-      offsetof(nubo_call_verdict, offset),
-      sizeof(nubo_call_verdict),
+      offsetof(nubo_verdict, kind),
+      offsetof(nubo_verdict, reason),
+      offsetof(nubo_verdict, points_at_byte),
+      offsetof(nubo_verdict, offset),
+      sizeof(nubo_verdict),
       NUBO_FUNCTION_COUNT,
       NUBO_ANSWERED,
       NUBO_FAILED,

@@ -68,7 +68,7 @@ function looksFailed(f, results) {
   const numbers = results.filter((w) => w !== "untouched" && w !== "-").map((w) => (/^-?\d+$/.test(w) ? Number(w) : real(w)));
   if (numbers.some((x) => Number.isNaN(x) || !Number.isFinite(x))) return true;
   switch (f.failure) {
-    case "flag": case "roots": case "overflow": return first === "0";
+    case "flag": case "expression": case "roots": case "overflow": return first === "0";
     case "nan": return Number.isNaN(real(first));
     case "minus_one": return real(first) === -1;
     case "zero": return real(first) === 0;

@@ -90,13 +90,10 @@ TEST(CppInterface, AFailureNamesTheCallAndItsReason) {
        "nubo::log_base(0.10000000000000001, -2): the base is not positive or is 1, or x is not positive"},
       // A text of 40 bytes whole, a longer one cut there.
       {[] { nubo::eval_expr("(1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1"); },
-       "nubo::eval_expr(\"(1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1\"): the text is not one expression with a "
-       "finite "
-       "value"},
+       "nubo::eval_expr(\"(1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1\"): ')' expected to close a '(', at byte 40"},
       {[] { nubo::eval_expr("((1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1"); },
-       "nubo::eval_expr(\"((1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+...\"): the text is not one expression "
-       "with a "
-       "finite value"},
+       "nubo::eval_expr(\"((1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+...\"): ')' expected to close a '(', at byte "
+       "41"},
   };
   for (const Case &c : cases) {
     try {

@@ -439,4 +439,176 @@ TEST(EquationReading, RootsThatAreNoAnswers) {
   EXPECT_EQ(judge_equation("x = 1e400").kind, NUBO_ANSWERED);              // infinity read, infinity out
 }
 
+// The reason names the discriminant where it alone overflows.
+TEST(EquationReading, ADiscriminantThatOverflowsIsTheReason) {
+  const struct {
+    const char *text;
+    nubo_verdict_kind kind;
+    nubo_reason_kind reason_kind;
+  } cases[] = {
+      {"x^2 = 1e308", NUBO_OUT_OF_RANGE, NUBO_REASON_DISCRIMINANT_OVERFLOWS},  // roots of +-1e154 are finite
+      {"1e200x^2 + 1e200x + 1e200 = 0", NUBO_FAILED, NUBO_REASON_DISCRIMINANT_OVERFLOWS},  // inf - inf
+      {"1e200x^2 + 1e200x - 1e200 = 0", NUBO_OUT_OF_RANGE, NUBO_REASON_DISCRIMINANT_OVERFLOWS},
+      {"1e308x^2 + 1e308x^2 = 1", NUBO_FAILED, NUBO_REASON_NOT_A_NUMBER},  // a itself overflows
+      {"1e-5x = 1e305", NUBO_OUT_OF_RANGE, NUBO_REASON_OVERFLOWS},         // linear: the root overflows
+      {"x^2 + 1e400 - 1e400 = 0", NUBO_FAILED, NUBO_REASON_NOT_A_NUMBER},
+  };
+  for (const auto &c : cases) {
+    const nubo_verdict verdict = judge_equation(c.text);
+    EXPECT_EQ(verdict.kind, c.kind) << c.text;
+    EXPECT_EQ(verdict.reason_kind, c.reason_kind) << c.text;
+    EXPECT_EQ(std::string(verdict.reason).find("discriminant") != std::string::npos,
+              c.reason_kind == NUBO_REASON_DISCRIMINANT_OVERFLOWS)
+        << c.text;
+  }
+}
+
+// ---- Expression texts --------------------------------------------------------------
+
+nubo_verdict judge_expression(const char *text) {
+  nubo_arguments in{};
+  in.text = text;
+  return judge(nubo_functions[NUBO_INDEX_eval_expr], in);
+}
+
+TEST(ExpressionVerdict, TheReadingsReasonAndPlace) {
+  const struct {
+    const char *text;
+    nubo_expression_problem problem;
+    std::size_t offset;
+    const char *reason;
+  } cases[] = {
+      {"2*(3+", NUBO_EXPR_MISSING_OPERAND, 5, "an operand missing"},
+      {"1/1e-13", NUBO_EXPR_NEAR_ZERO_DIVISOR, 2,
+       "a divisor whose magnitude is below the near-zero threshold 1e-12"},
+      {"1e308*10", NUBO_EXPR_OVERFLOW, 8, "the value overflows a double"},
+      {"(-8)^(1/3)", NUBO_EXPR_NOT_A_NUMBER, 10, "the value is not a number"},
+      {"2)", NUBO_EXPR_UNOPENED_PAREN, 1, "a ')' with no '(' to close"},
+      {"2 3", NUBO_EXPR_TRAILING_TEXT, 2, "text after a whole expression"},
+      {"(2 3)", NUBO_EXPR_UNCLOSED_PAREN, 3, "')' expected to close a '('"},
+      {"2+*3", NUBO_EXPR_NO_OPERAND, 2, "a byte that starts no operand"},
+  };
+  for (const auto &c : cases) {
+    const nubo_verdict verdict = judge_expression(c.text);
+    EXPECT_EQ(verdict.kind, NUBO_FAILED) << c.text;
+    EXPECT_EQ(verdict.reason_kind, NUBO_REASON_EXPRESSION) << c.text;
+    EXPECT_EQ(static_cast<nubo_expression_problem>(verdict.problem), c.problem) << c.text;
+    EXPECT_TRUE(verdict.points_at_byte) << c.text;
+    EXPECT_EQ(verdict.offset, c.offset) << c.text;
+    EXPECT_STREQ(verdict.reason, c.reason) << c.text;
+  }
+  const nubo_verdict empty = judge_expression("");
+  EXPECT_EQ(empty.problem, NUBO_EXPR_EMPTY_TEXT);
+  EXPECT_TRUE(empty.points_at_byte);  // at its end, offset 0
+  EXPECT_EQ(empty.offset, 0u);
+  EXPECT_STREQ(empty.reason, "the text is empty");
+  const nubo_verdict answered = judge_expression("2*(3+4)");
+  EXPECT_EQ(answered.kind, NUBO_ANSWERED);
+  EXPECT_EQ(answered.reason_kind, NUBO_REASON_NONE);
+  EXPECT_EQ(answered.problem, NUBO_EXPR_EVALUATED);
+  EXPECT_EQ(answered.warning, nullptr);
+}
+
+// Every problem has words of its own: a surface that shows the reason
+// tells the problems apart.
+TEST(ExpressionVerdict, EachProblemItsOwnWords) {
+  std::map<std::string, int> seen;
+  for (int p = NUBO_EXPR_EVALUATED; p <= NUBO_EXPR_TOO_LONG; ++p) {
+    const std::string text = nubo_expression_problem_text(static_cast<nubo_expression_problem>(p));
+    EXPECT_EQ(seen.count(text), 0u) << text;
+    seen[text] = p;
+  }
+  EXPECT_STREQ(nubo_expression_problem_text(NUBO_EXPR_TOO_DEEP), "more than 256 levels of nesting");
+  EXPECT_STREQ(nubo_expression_problem_text(NUBO_EXPR_TOO_LONG), "a text longer than 2147483647 bytes");
+}
+
+// The judged call, which sees only the installed headers, carries the same.
+TEST(JudgedCall, CarriesTheReasonKindAndTheReadingsProblem) {
+  const struct {
+    int index;
+    const char *text;
+    nubo_reason_kind reason_kind;
+    int problem;
+    std::size_t offset;
+  } cases[] = {
+      {NUBO_INDEX_eval_expr, "1/1e-13", NUBO_REASON_EXPRESSION, NUBO_EXPR_NEAR_ZERO_DIVISOR, 2},
+      {NUBO_INDEX_eval_expr, "2*3", NUBO_REASON_NONE, 0, 0},
+      {NUBO_INDEX_solve_poly_eq, "x + = 5", NUBO_REASON_EQUATION_TEXT, NUBO_READ_DANGLING_SIGN, 2},
+      {NUBO_INDEX_solve_poly_eq, "x^3 = 1", NUBO_REASON_DEGREE_ABOVE_TWO, 0, 2},
+      {NUBO_INDEX_solve_poly_eq, "5 = 5", NUBO_REASON_NO_VARIABLE_TERM, 0, 0},
+      {NUBO_INDEX_solve_poly_eq, "x^2 = 1e308", NUBO_REASON_DISCRIMINANT_OVERFLOWS, 0, 0},
+  };
+  for (const auto &c : cases) {
+    nubo_arguments in{};
+    in.text = c.text;
+    in.variable = 'x';
+    nubo_results out{};
+    nubo_verdict verdict{};
+    nubo_judged_call(c.index, &in, &out, 0, &verdict);
+    EXPECT_EQ(verdict.reason_kind, c.reason_kind) << c.text;
+    EXPECT_EQ(verdict.problem, c.problem) << c.text;
+    EXPECT_EQ(verdict.offset, c.offset) << c.text;
+  }
+  nubo_arguments in{};
+  in.integers[0] = -1;
+  nubo_results out{};
+  nubo_verdict verdict{};
+  nubo_judged_call(NUBO_INDEX_factorial, &in, &out, 0, &verdict);
+  EXPECT_EQ(verdict.reason_kind, NUBO_REASON_DOCUMENTED);
+  EXPECT_STREQ(verdict.reason, "n is negative");
+}
+
+}  // namespace
+
+namespace {
+
+// The verdict carries the warning of lost digits where the guards see them,
+// and only for an answer: the surfaces give it as they find it.
+TEST(DigitsLostVerdict, TheWarningOfEachFamilyOnlyWhereDigitsWereLost) {
+  const struct {
+    int index;
+    const char *text;
+    std::int64_t n, r;
+    const char *warning;
+  } cases[] = {
+      {NUBO_INDEX_solve_poly_eq, "x^2 + 1e9x + 1 = 0", 0, 0, nubo_root_digits_lost_warning},
+      {NUBO_INDEX_solve_poly_eq, "x^2 - 1e8x + 1 = 0", 0, 0, nubo_root_digits_lost_warning},
+      {NUBO_INDEX_solve_poly_eq, "x^2 - 5x + 6 = 0", 0, 0, nullptr},
+      {NUBO_INDEX_solve_poly_eq, "1e9x + 1 = 0", 0, 0, nullptr},
+      {NUBO_INDEX_solve_poly_eq, "x^2 + 1 = 0", 0, 0, nullptr},
+      {NUBO_INDEX_nCr, nullptr, 55, 27, nubo_count_digits_lost_warning},
+      {NUBO_INDEX_nCr, nullptr, 10, 3, nullptr},
+      {NUBO_INDEX_nCr, nullptr, -1, 3, nullptr},  // a failure warns of nothing
+      {NUBO_INDEX_factorial, nullptr, 20, 0, nullptr},
+      {NUBO_INDEX_factorial, nullptr, 23, 0, nubo_count_digits_lost_warning},
+      {NUBO_INDEX_factorial, nullptr, 171, 0, nullptr},  // out of range
+      {NUBO_INDEX_nPr, nullptr, 30, 15, nullptr},        // 2^15 times an odd part of 53 bits: exact
+      {NUBO_INDEX_nPr, nullptr, 30, 20, nubo_count_digits_lost_warning},
+      {NUBO_INDEX_nPr, nullptr, 20, 20, nullptr},
+      {NUBO_INDEX_gcd, nullptr, 55, 27, nullptr},
+  };
+  for (const auto &c : cases) {
+    nubo_arguments in = integers({c.n, c.r});
+    in.text = c.text;
+    in.variable = 'x';
+    nubo_results out{};
+    nubo_verdict verdict{};
+    nubo_judged_call(c.index, &in, &out, 0, &verdict);
+    EXPECT_EQ(verdict.warning, c.warning)
+        << nubo_functions[c.index].name << " " << (c.text ? c.text : "") << " " << c.n << " " << c.r;
+  }
+  const double spread[] = {1e9 + 1, 1e9 + 2, 1e9 + 3};
+  const double plain[] = {1, 2, 3};
+  for (const double *values : {spread, plain}) {
+    nubo_arguments in{};
+    in.values = values;
+    in.count = 3;
+    nubo_results out{};
+    nubo_verdict verdict{};
+    nubo_judged_call(NUBO_INDEX_stat_1var, &in, &out, 0, &verdict);
+    EXPECT_EQ(verdict.warning == nubo_digits_lost_warning,
+              nubo_stat_digits_lost(values, 3, out.outputs[3], out.outputs[4], out.outputs[1]));
+  }
+}
+
 }  // namespace

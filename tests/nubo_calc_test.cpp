@@ -486,7 +486,7 @@ TEST(NuboCalcFunctions, EachLineOfStandardInputIsOneCall) {
        "2 * 3\n(2\n",
        1,
        "6\n",
-       "nubo-calc: line 2: eval_expr: the text is not one expression with a finite value\n"
+       "nubo-calc: line 2: eval_expr: ')' expected to close a '(' at the end\n"
        "nubo-calc: 1 of 2 lines failed\n"},
       {{"-v", "y", "solve_poly_eq"}, "2y = 4\ny^2 = 9\n", 0, "2\n3 -3\n", ""},
       {{"-v", "y", "solve_poly_eq", "y^2 = 9"}, "", 0, "3 -3\n", ""},  // -v in place of the argument
@@ -529,7 +529,7 @@ TEST(NuboCalcErrors, DocumentedFailuresAreNeverValues) {
            "solve_poly_eq: no term in the variable whose coefficient exceeds 1e-9"},
           {{"solve_cramers_2x2", "1", "2", "3", "2", "4", "5"},
            "solve_cramers_2x2: the determinant is near zero"},
-          {{"eval_expr", "(2"}, "eval_expr: the text is not one expression with a finite value"},
+          {{"eval_expr", "(2"}, "eval_expr: ')' expected to close a '(' at the end"},
           // Results that are no answers: NaN from numbers, infinity from finite numbers.
           {{"matrix_det2x2", "1e300", "1e300", "1e300", "1e300"},
            "matrix_det2x2: the result is not a number, from arguments that are numbers"},
@@ -537,7 +537,7 @@ TEST(NuboCalcErrors, DocumentedFailuresAreNeverValues) {
           {{"vec3_mag", "-1e200", "1e200", "0"},
            "vec3_mag: the result overflows a double, from finite arguments"},
           {{"solve_poly_eq", "1e200x^2+1e200x-1e200=0", "x"},
-           "solve_poly_eq: the result overflows a double, from finite arguments"},
+           "solve_poly_eq: the discriminant b^2 - 4ac overflows a double, from finite coefficients"},
           {{"complex_div", "1e300", "1e300", "1e300", "1e300"},
            "complex_div: the result is not a number, from arguments that are numbers"},
           {{"stat_1var", "1e154", "3e154"},  // squares beyond a double: a deviation of NaN

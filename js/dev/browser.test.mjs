@@ -92,7 +92,7 @@ async function evaluate(text) {
 test("a person's expressions and equations, with the exact bits", async () => {
   assert.equal(await evaluate("0.1+0.2"), "0.30000000000000004  (0x1.3333333333334p-2, bits 0x3fd3333333333334)");
   assert.equal(await evaluate("x^2 - 5x + 6 = 0"), "3  (0x1.8p+1, bits 0x4008000000000000)\n2  (0x1p+1, bits 0x4000000000000000)");
-  assert.match(await evaluate("1/0"), /^RangeError: evalExpr\("1\/0"\): the text is not one expression/);
+  assert.match(await evaluate("1/0"), /^RangeError: evalExpr\("1\/0"\): a divisor whose magnitude is below the near-zero threshold 1e-12/);
   assert.equal(await evaluate("x^2 + 1 = 0"), "no real solution");
   assert.equal(await evaluate("2y = 4"), "2  (0x1p+1, bits 0x4000000000000000)");  // an equation in any letter
   assert.equal(await evaluate("Z^2 = 9"), "3  (0x1.8p+1, bits 0x4008000000000000)\n-3  (-0x1.8p+1, bits 0xc008000000000000)");

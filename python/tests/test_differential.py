@@ -146,6 +146,7 @@ def is_no_answer(args, expected):
 LOOKS_FAILED = {
     "none": lambda expected: False,
     "flag": lambda expected: expected is None,
+    "expression": lambda expected: expected is None,
     "roots": lambda expected: expected == (),
     "nan": lambda expected: isinstance(expected, float) and math.isnan(expected),
     "minus_one": lambda expected: expected == -1.0,

@@ -41,7 +41,7 @@ class ExpressionsAndEquations(unittest.TestCase):
     def test_failure_raises_value_error_naming_the_text(self):
         with self.assertRaises(ValueError) as raised:
             nubo.eval_expr("(2")
-        self.assertEqual(str(raised.exception), "eval_expr('(2'): the text is not one expression with a finite value")
+        self.assertEqual(str(raised.exception), "eval_expr('(2'): ')' expected to close a '(': at the end")
         for text in ["", "1/0", "1e400", "2 3"]:
             with self.assertRaises(ValueError):
                 nubo.eval_expr(text)
@@ -443,7 +443,7 @@ class PythonFunctionsAsUsersCallThem(unittest.TestCase):
         example = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "example.py")
         environment = dict(os.environ, PYTHONPATH=os.path.dirname(os.path.dirname(nubo.__file__)))
         run = subprocess.run([sys.executable, example], env=environment, capture_output=True, text=True)
-        self.assertEqual(run.stdout, "14.0\n(3.0, 2.0)\n2.5\neval_expr('(2'): the text is not one expression with a finite value\n", run.stderr)
+        self.assertEqual(run.stdout, "14.0\n(3.0, 2.0)\n2.5\neval_expr('(2'): ')' expected to close a '(': at the end\n", run.stderr)
 
 
 if __name__ == "__main__":
