@@ -7,4 +7,4 @@ print(nubo.stat_1var([1, 2, 3, 4]).mean)       # 2.5
 try:
     nubo.eval_expr("(2")
 except ValueError as error:
-    print(error)  # eval_expr('(2'): ')' expected to close a '(': at the end
+    print(error)  # eval_expr('(2'): ')' expected to close a '(': at the end, offset 2

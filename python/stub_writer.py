@@ -9,7 +9,7 @@ import sys
 
 HEAD = '''"""Type stubs of nubo: every function with its parameters and result."""
 
-from typing import Any, Iterable, NamedTuple, SupportsFloat, SupportsIndex, Tuple, Union
+from typing import Any, Iterable, NamedTuple, Optional, SupportsFloat, SupportsIndex, Tuple, Union
 
 __version__: str
 
@@ -25,6 +25,14 @@ _Text = Union[str, bytes, bytearray]
 _Variable = _Text
 
 class LibraryNotFound(ImportError): ...
+
+class TextError(ValueError):
+    msg: str
+    text: _Text
+    pos: int
+    row: Optional[int]
+
+class DigitsLostWarning(RuntimeWarning): ...
 '''
 
 PARAMETER_TYPES = {"d": "_Real", "i": "SupportsIndex", "l": "SupportsIndex", "t": "_Text", "c": "_Variable",

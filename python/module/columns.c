@@ -136,7 +136,7 @@ static PyObject *run_elementwise(PyObject *module, const nubo_function *f, PyObj
     } else {
       failed = run_all_rows(&c, choices->threads, &verdict);
     }
-    result = failed >= 0 ? raise_failed_row(f, failed, &verdict) : pack_results(&c, &held);
+    result = failed >= 0 ? raise_failed_row(module, &c, failed, &verdict) : pack_results(&c, &held);
   }
   release_results(&held);
   for (int k = 0; k < NUBO_MOST_INPUTS; ++k) Py_XDECREF(scalar_texts[k].owner);

@@ -186,7 +186,8 @@ int copy_overlapped_inputs(elementwise_call *c, const results_held *held);
 PyObject *pack_results(const elementwise_call *c, const results_held *held);
 
 /* The exception of a row that failed under errors='raise', naming it. */
-PyObject *raise_failed_row(const nubo_function *f, Py_ssize_t row, const nubo_verdict *verdict);
+PyObject *raise_failed_row(PyObject *module, const elementwise_call *c, Py_ssize_t row,
+                           const nubo_verdict *verdict);
 
 void release_results(results_held *held);
 
@@ -198,5 +199,8 @@ void plan_rows(elementwise_call *c);
 /* The rows over `threads` threads; the first failed row, or -1. Holds no
  * Python object: it runs without the GIL. */
 Py_ssize_t run_all_rows(elementwise_call *c, int threads, nubo_verdict *verdict);
+
+/* The text that row `row` read, for the message of its failure. */
+const char *row_text(const elementwise_call *c, Py_ssize_t row);
 
 #endif /* NUBO_PYTHON_COLUMNS_H */

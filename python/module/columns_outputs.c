@@ -243,7 +243,26 @@ PyObject *pack_results(const elementwise_call *c, const results_held *held) {
 
 /* A row's exception, and its reason; where the scalar call would answer, the
  * answer is one that no int64 of the column holds. */
-PyObject *raise_failed_row(const nubo_function *f, Py_ssize_t row, const nubo_verdict *verdict) {
+PyObject *raise_failed_row(PyObject *module, const elementwise_call *c, Py_ssize_t row,
+                           const nubo_verdict *verdict) {
+  const nubo_function *f = c->f;
+  if (verdict->points_at_byte && text_input(f) >= 0) {
+    /* The row's text as a str, or as bytes where it is no UTF-8. */
+    const char *bytes = row_text(c, row);
+    PyObject *text = PyUnicode_DecodeUTF8(bytes, (Py_ssize_t)strlen(bytes), NULL);
+    if (text == NULL) {
+      PyErr_Clear();
+      text = PyBytes_FromString(bytes);
+    }
+    PyObject *prefix = PyUnicode_FromFormat("%s(): row %zd", f->name, row);
+    PyObject *at_row = PyLong_FromSsize_t(row);
+    if (text != NULL && prefix != NULL && at_row != NULL)
+      raise_in_text(module, prefix, verdict, text, row_exception(verdict->kind), at_row);
+    Py_XDECREF(text);
+    Py_XDECREF(prefix);
+    Py_XDECREF(at_row);
+    return NULL;
+  }
   const char *beyond = call_exception(verdict->kind) == NULL ? ", and no int64 holds the answer" : "";
   return PyErr_Format(row_exception(verdict->kind), "%s(): row %zd: %s%s", f->name, row, verdict->reason,
                       beyond);

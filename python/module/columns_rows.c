@@ -284,3 +284,11 @@ Py_ssize_t run_all_rows(elementwise_call *c, int threads, nubo_verdict *verdict)
   }
   return first;
 }
+
+const char *row_text(const elementwise_call *c, Py_ssize_t row) {
+  segment s;
+  find_segment(c, row, &s);
+  nubo_arguments in = c->scalars;
+  row_arguments(c, &s, 0, &in);
+  return in.text;
+}

@@ -4,6 +4,8 @@
 #include <stdarg.h>
 #include <string.h>
 
+#include "module_state.h"
+
 /* For each verdict: its name in nubo_failures.def, what a scalar call
  * raises and what a row raises (NULL: an answer). A scalar call gives an
  * answer beyond the C result's int64_t as the int it is; no int64 of a
@@ -51,6 +53,97 @@ int verdict_of(const nubo_failure_description *failure, nubo_verdict_kind *kind)
   PyErr_Format(PyExc_SystemError, "nubo: the verdict '%s' of failure '%s' has no rule in Python",
                failure->verdict, failure->name);
   return 0;
+}
+
+/* ---- The module's own exception and warning ---------------------------------- */
+
+static PyObject *new_type(PyObject *module, const char *name, const char *doc, PyObject *base) {
+  PyObject *type = PyErr_NewExceptionWithDoc(name, doc, base, NULL);
+  if (type != NULL && PyModule_AddObjectRef(module, strchr(name, '.') + 1, type) != 0) Py_CLEAR(type);
+  return type;
+}
+
+int add_failure_types(PyObject *module) {
+  module_state *state = state_of(module);
+  state->text_error = new_type(module, "nubo.TextError",
+                               "A text that failed to read: msg is the reason, text the text, pos where "
+                               "in it the reading stopped (an offset in bytes of its UTF-8, from 0; its "
+                               "length for its end) and row the row of a column, or None.",
+                               PyExc_ValueError);
+  if (state->text_error == NULL) return 0;
+  state->digits_lost_warning = new_type(module, "nubo.DigitsLostWarning",
+                                        "An answer that has lost digits to rounding: a summary's deviation, "
+                                        "a quadratic's root, a count's running product.",
+                                        PyExc_RuntimeWarning);
+  return state->digits_lost_warning != NULL;
+}
+
+static int set_attributes(PyObject *error, const char *reason, PyObject *text, Py_ssize_t pos,
+                          PyObject *row) {
+  PyObject *msg = PyUnicode_FromString(reason);
+  PyObject *at = PyLong_FromSsize_t(pos);
+  const int set = msg != NULL && at != NULL && PyObject_SetAttrString(error, "msg", msg) == 0 &&
+                  PyObject_SetAttrString(error, "text", text) == 0 &&
+                  PyObject_SetAttrString(error, "pos", at) == 0 &&
+                  PyObject_SetAttrString(error, "row", row) == 0;
+  Py_XDECREF(msg);
+  Py_XDECREF(at);
+  return set;
+}
+
+/* The bytes the library read of the caller's text. */
+static const char *bytes_of(PyObject *text, Py_ssize_t *length) {
+  if (PyUnicode_Check(text)) return PyUnicode_AsUTF8AndSize(text, length);
+  if (PyByteArray_Check(text)) {
+    *length = PyByteArray_GET_SIZE(text);
+    return PyByteArray_AS_STRING(text);
+  }
+  *length = PyBytes_GET_SIZE(text);
+  return PyBytes_AS_STRING(text);
+}
+
+/* Where a reading stopped: "'2' at offset 3", or "at the end, offset 5". */
+static PyObject *describe_place(const char *bytes, Py_ssize_t length, size_t offset, Py_ssize_t pos) {
+  if (offset >= (size_t)length) return PyUnicode_FromFormat("at the end, offset %zd", pos);
+  const unsigned char c = (unsigned char)bytes[offset];
+  if (c >= 0x20 && c < 0x7f) return PyUnicode_FromFormat("'%c' at offset %zd", (int)c, pos);
+  return PyUnicode_FromFormat("byte 0x%02x at offset %zd", (unsigned)c, pos);
+}
+
+int text_input(const nubo_function *f) {
+  for (int k = 0; k < f->input_count; ++k) {
+    if (f->inputs[k] == 't') return k;
+  }
+  return -1;
+}
+
+PyObject *raise_in_text(PyObject *module, PyObject *prefix, const nubo_verdict *verdict,
+                        PyObject *caller_text, PyObject *exception, PyObject *row) {
+  Py_ssize_t length = 0;
+  const char *bytes = bytes_of(caller_text, &length);
+  if (bytes == NULL) return NULL;
+  const Py_ssize_t pos = (Py_ssize_t)verdict->offset;
+  PyObject *place = describe_place(bytes, length, verdict->offset, pos);
+  PyObject *message =
+      place == NULL ? NULL : PyUnicode_FromFormat("%U: %s: %U", prefix, verdict->reason, place);
+  Py_XDECREF(place);
+  if (message == NULL) return NULL;
+  if (exception != PyExc_ValueError) {
+    PyErr_SetObject(exception, message);
+  } else {
+    PyObject *type = state_of(module)->text_error;
+    PyObject *error = PyObject_CallOneArg(type, message);
+    if (error != NULL && set_attributes(error, verdict->reason, caller_text, pos, row))
+      PyErr_SetObject(type, error);
+    Py_XDECREF(error);
+  }
+  Py_DECREF(message);
+  return NULL;
+}
+
+int warn_of_lost_digits(PyObject *module, const nubo_function *f, const nubo_verdict *verdict) {
+  if (verdict->warning == NULL) return 0;
+  return PyErr_WarnFormat(state_of(module)->digits_lost_warning, 1, "%s: %s", f->name, verdict->warning);
 }
 
 /* ---- Docstrings ------------------------------------------------------------- */

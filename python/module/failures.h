@@ -26,6 +26,25 @@ PyObject *row_exception(nubo_verdict_kind kind);
  * SystemError set) for a verdict this module has no rule for. */
 int verdict_of(const nubo_failure_description *failure, nubo_verdict_kind *kind);
 
+/* nubo.TextError and nubo.DigitsLostWarning, into the module and its
+ * state; 0 with an exception set when they cannot be made. */
+int add_failure_types(PyObject *module);
+
+/* The index of f's text input, or -1. */
+int text_input(const nubo_function *f);
+
+/* Raises the failure of a verdict that points at a byte of the caller's
+ * text (a str, bytes or a bytearray): "<prefix>: reason: place", as
+ * nubo.TextError for a ValueError, with the reason alone (msg), the text,
+ * where in it the reading stopped (pos, its byte offset) and
+ * `row` as attributes. Returns NULL. */
+PyObject *raise_in_text(PyObject *module, PyObject *prefix, const nubo_verdict *verdict,
+                        PyObject *caller_text, PyObject *exception, PyObject *row);
+
+/* Warns with nubo.DigitsLostWarning where the verdict carries a warning of
+ * lost digits; -1 where the warning was turned into an exception. */
+int warn_of_lost_digits(PyObject *module, const nubo_function *f, const nubo_verdict *verdict);
+
 /* f's docstring: its text signature, its doc, and what its failures do. */
 PyObject *docstring_of(const nubo_function *f);
 

@@ -253,6 +253,7 @@ static int nubo_exec(PyObject *module) {
   }
   state->numpy_name = PyUnicode_InternFromString("numpy");
   if (state->numpy_name == NULL) return -1;
+  if (!add_failure_types(module)) return -1;
   state->stats_type = make_stats_type();
   if (state->stats_type == NULL || !add_elementwise_function_type(module)) return -1;
   return PyModule_AddObjectRef(module, "Stats", state->stats_type);
@@ -265,6 +266,8 @@ static int state_objects(module_state *state, PyObject **places[]) {
   places[count++] = &state->array_type;
   places[count++] = (PyObject **)&state->function_type;
   places[count++] = &state->numpy_name;
+  places[count++] = &state->text_error;
+  places[count++] = &state->digits_lost_warning;
   places[count++] = &state->numpy.ndarray_type;
   places[count++] = &state->numpy.empty;
   for (int j = 0; j < 3; ++j) {

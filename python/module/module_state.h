@@ -15,9 +15,11 @@ typedef struct {
 } numpy_parts;
 
 typedef struct {
-  PyObject *stats_type;     /* the named tuple nubo.Stats, of a summary's outputs */
-  PyObject *array_type;     /* array.array, what the elementwise forms give */
-  PyObject *array_units[3]; /* array.array of one 0 of 'd', 'q' and 'b', repeated into results */
+  PyObject *stats_type;          /* the named tuple nubo.Stats, of a summary's outputs */
+  PyObject *array_type;          /* array.array, what the elementwise forms give */
+  PyObject *array_units[3];      /* array.array of one 0 of 'd', 'q' and 'b', repeated into results */
+  PyObject *text_error;          /* nubo.TextError: a ValueError that says where in its text */
+  PyObject *digits_lost_warning; /* nubo.DigitsLostWarning: a RuntimeWarning of every lost-digits answer */
   PyObject *numpy_name;
   locale_t c_locale; /* what texts are read in */
   numpy_parts numpy;

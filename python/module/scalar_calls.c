@@ -126,35 +126,17 @@ static PyObject *describe_call(const nubo_function *f, PyObject *const *slots) {
   return call;
 }
 
-/* Where an equation's reading stopped: "'2' at offset 3", or "at the end". */
-static PyObject *describe_place(const text_argument *text, size_t offset) {
-  if (offset >= (size_t)text->length) return PyUnicode_FromString("at the end");
-  const unsigned char c = (unsigned char)text->bytes[offset];
-  if (c >= 0x20 && c < 0x7f) return PyUnicode_FromFormat("'%c' at offset %zu", (int)c, offset);
-  return PyUnicode_FromFormat("byte 0x%02x at offset %zu", (unsigned)c, offset);
-}
-
-/* The verdict's exception: "f(args): reason". */
-static PyObject *raise_verdict(const nubo_function *f, PyObject *const *slots, const nubo_verdict *verdict,
-                               const text_argument *text) {
+/* The verdict's exception: "f(args): reason", and the place in the text. */
+static PyObject *raise_verdict(PyObject *module, const nubo_function *f, PyObject *const *slots,
+                               const nubo_verdict *verdict) {
   PyObject *call = describe_call(f, slots);
   if (call == NULL) return NULL;
-  PyObject *place = NULL;
-  if (verdict->points_at_byte) {
-    place = describe_place(text, verdict->offset);
-    if (place == NULL) {
-      Py_DECREF(call);
-      return NULL;
-    }
-  }
-  PyObject *type = call_exception(verdict->kind);
-  if (place != NULL) {
-    PyErr_Format(type, "%U: %s: %U", call, verdict->reason, place);
+  if (verdict->points_at_byte && text_input(f) >= 0) {
+    raise_in_text(module, call, verdict, slots[text_input(f)], call_exception(verdict->kind), Py_None);
   } else {
-    PyErr_Format(type, "%U: %s", call, verdict->reason);
+    PyErr_Format(call_exception(verdict->kind), "%U: %s", call, verdict->reason);
   }
   Py_DECREF(call);
-  Py_XDECREF(place);
   return NULL;
 }
 
@@ -291,20 +273,14 @@ static int bind_call(const nubo_function *f, PyObject *const *args, Py_ssize_t n
 
 /* What the judged call gives: its exception, the answer its int64_t result
  * could not hold, as an int, or the result (with the warning of lost digits
- * where a summary has lost them). */
+ * where the verdict carries one). */
 static PyObject *give_result(PyObject *module, const nubo_function *f, PyObject *const *slots,
-                             const taken_arguments *taken, const nubo_results *r,
-                             const nubo_verdict *verdict) {
-  if (call_exception(verdict->kind) != NULL) return raise_verdict(f, slots, verdict, &taken->text);
+                             const nubo_results *r, const nubo_verdict *verdict) {
+  if (call_exception(verdict->kind) != NULL) return raise_verdict(module, f, slots, verdict);
   /* The answer is the C result's magnitude, which its int64_t shows as negative. */
   if (verdict->kind == NUBO_ANSWER_IS_2_63)
     return PyLong_FromUnsignedLongLong(0ULL - (unsigned long long)r->integer);
-  const int digits_lost =
-      f->result == NUBO_RESULT_SUMMARY &&
-      nubo_stat_digits_lost(taken->in.values, taken->in.count, r->outputs[3], r->outputs[4], r->outputs[1]);
-  if (digits_lost &&
-      PyErr_WarnFormat(PyExc_RuntimeWarning, 1, "%s: %s", f->name, nubo_digits_lost_warning) != 0)
-    return NULL;
+  if (warn_of_lost_digits(module, f, verdict) != 0) return NULL;
   return build_result(module, f, r);
 }
 
@@ -335,7 +311,7 @@ PyObject *scalar_call(PyObject *module, const nubo_function *f, PyObject *const 
   } else {
     call_and_judge(module, f, &taken, lenient, &r, &verdict);
   }
-  PyObject *result = give_result(module, f, slots, &taken, &r, &verdict);
+  PyObject *result = give_result(module, f, slots, &r, &verdict);
   release_arguments(&taken);
   return result;
 }

@@ -107,7 +107,7 @@ SEQUENCES = [
 
 
 def functions():
-    return [getattr(nubo, name) for name in nubo.__all__ if name not in ("LibraryNotFound", "Stats")]
+    return [getattr(nubo, function["name"]) for function in nubo.FUNCTIONS]
 
 
 def kinds_of(function):
@@ -123,7 +123,7 @@ class RandomObjects(unittest.TestCase):
             function(*args)
         except (TypeError, OverflowError, ValueError) as error:
             if expected is FITS:
-                self.assertIs(type(error), ValueError, description)
+                self.assertIn(type(error), (ValueError, nubo.TextError), description)
             else:
                 self.assertIsInstance(error, expected, description)
         else:

@@ -2,6 +2,7 @@
 
 import array
 import concurrent.futures
+import decimal
 import fractions
 import inspect
 import math
@@ -15,6 +16,7 @@ import unittest
 import warnings
 
 import nubo
+from nubo import elementwise
 
 try:
     import numpy
@@ -41,10 +43,46 @@ class ExpressionsAndEquations(unittest.TestCase):
     def test_failure_raises_value_error_naming_the_text(self):
         with self.assertRaises(ValueError) as raised:
             nubo.eval_expr("(2")
-        self.assertEqual(str(raised.exception), "eval_expr('(2'): ')' expected to close a '(': at the end")
+        self.assertEqual(str(raised.exception), "eval_expr('(2'): ')' expected to close a '(': at the end, offset 2")
         for text in ["", "1/0", "1e400", "2 3"]:
             with self.assertRaises(ValueError):
                 nubo.eval_expr(text)
+
+    def test_a_text_that_does_not_read_says_where_and_why(self):
+        # pos as json.JSONDecodeError gives it; three causes, three reasons.
+        cases = [
+            ("2*(3+", 5, "an operand missing", "at the end, offset 5"),
+            ("1/1e-13", 2, "a divisor whose magnitude is below the near-zero threshold 1e-12", "'1' at offset 2"),
+            ("1e308*10", 8, "the value overflows a double", "at the end, offset 8"),
+            ("0*1e999", 7, "the value is not a number", "at the end, offset 7"),
+            ("2 3", 2, "text after a whole expression", "'3' at offset 2"),
+            ("(2 3)", 3, "')' expected to close a '('", "'3' at offset 3"),
+            ("2)", 1, "a ')' with no '(' to close", "')' at offset 1"),
+            ("2+*3", 2, "a byte that starts no operand", "'*' at offset 2"),
+            ("", 0, "the text is empty", "at the end, offset 0"),
+            ("2 + é", 4, "a byte that starts no operand", "byte 0xc3 at offset 4"),
+            (b"(2 + 3) / (1 - 1)", 10, "a divisor whose magnitude is below the near-zero threshold 1e-12", "'(' at offset 10"),
+        ]
+        for text, pos, reason, place in cases:
+            with self.assertRaises(nubo.TextError, msg=text) as raised:
+                nubo.eval_expr(text)
+            error = raised.exception
+            self.assertIsInstance(error, ValueError)
+            self.assertEqual((error.pos, error.msg, error.text, error.row), (pos, reason, text, None))
+            self.assertEqual(str(error), "eval_expr(%r): %s: %s" % (text, reason, place))
+        with self.assertRaises(nubo.TextError) as raised:
+            nubo.solve_poly_eq("2x + = 4")
+        self.assertEqual((raised.exception.pos, raised.exception.msg), (3, "a sign with no term after it"))
+        # A column's text names its row as well.
+        with self.assertRaises(nubo.TextError) as raised:
+            elementwise.eval_expr(["1+2", "2*(3+", "1/0"])
+        self.assertEqual((raised.exception.pos, raised.exception.row, raised.exception.text), (5, 1, "2*(3+"))
+        self.assertEqual(str(raised.exception), "eval_expr(): row 1: an operand missing: at the end, offset 5")
+        # An overflow of the roots' formula is no place in the text: it says what overflowed.
+        with self.assertRaises(OverflowError) as raised:
+            nubo.solve_poly_eq("x^2 = 1e308")
+        self.assertNotIsInstance(raised.exception, nubo.TextError)
+        self.assertIn("the discriminant b^2 - 4ac overflows", str(raised.exception))
 
     def test_a_nul_inside_a_text_is_refused(self):
         # The library would stop reading at the NUL; the binding says so instead.
@@ -72,7 +110,7 @@ class ExpressionsAndEquations(unittest.TestCase):
             ("x--5 = 0", "a second sign before a term: '-' at offset 2"),
             ("2x + = 4", "a sign with no term after it: '+' at offset 3"),
             ("= 4", "a side of '=' without a term: '=' at offset 0"),
-            ("2x + 3", "no '=': at the end"),
+            ("2x + 3", "no '=': at the end, offset 6"),
             ("2*3x = 1", "a byte that belongs to no term: '*' at offset 1"),
             ("x^3 = 1", "a degree above 2: '3' at offset 2"),
             ("5 = 5", "no term in the variable whose coefficient exceeds 1e-9"),
@@ -160,7 +198,10 @@ class Solvers(unittest.TestCase):
             for args in calls:
                 with self.assertRaises(raised, msg="%s%r" % (name, args)) as caught:
                     getattr(nubo, name)(*args)
-                self.assertIs(type(caught.exception), raised, "%s%r" % (name, args))
+                # A text that does not read says where, as a ValueError of its own.
+                reads_text = "t" in next(f for f in nubo.FUNCTIONS if f["name"] == name)["inputs"]
+                expected = nubo.TextError if reads_text and raised is ValueError else raised
+                self.assertIs(type(caught.exception), expected, "%s%r" % (name, args))
 
     def test_a_sentinel_that_can_be_a_true_result_is_returned_as_its_docstring_says(self):
         # For each function whose sentinel can also be a true result, a call
@@ -233,7 +274,8 @@ class IntegersAndCounting(unittest.TestCase):
     def test_counting(self):
         self.assertEqual(nubo.factorial(5), 120.0)
         self.assertEqual(nubo.nPr(5, 2), 20.0)
-        self.assertEqual(nubo.nCr(55, 27), 3824345300380219.5)
+        with self.assertWarns(nubo.DigitsLostWarning):
+            self.assertEqual(nubo.nCr(55, 27), 3824345300380219.5)  # the running product's value, still given
         # An infinity from finite arguments is no answer, as in math: the product overflows.
         with self.assertRaises(OverflowError):
             nubo.nCr(1021, 496)
@@ -314,8 +356,9 @@ class Buffers(unittest.TestCase):
             nubo.stat_1var(memoryview(b"\0" * 16).cast("c"))
 
     def test_digits_lost_to_cancellation_are_warned_of(self):
-        with self.assertWarns(RuntimeWarning) as warned:
+        with self.assertWarns(nubo.DigitsLostWarning) as warned:
             stats = nubo.stat_1var([1000000001, 1000000002, 1000000003])
+        self.assertTrue(issubclass(nubo.DigitsLostWarning, RuntimeWarning))
         self.assertIn("subtract an offset near the mean", str(warned.warning))
         self.assertEqual(stats.sample_sd, 0.0)  # the one-pass formula's value, still given
         with warnings.catch_warnings():
@@ -358,6 +401,81 @@ class Buffers(unittest.TestCase):
             silent_cases += not warned
         self.assertGreater(warned_cases, 300)
         self.assertGreater(silent_cases, 300)
+
+    @staticmethod
+    def warned_of_lost_digits(call, *args):
+        """The call's answer, and whether it warned with DigitsLostWarning."""
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            answer = call(*args)
+        return answer, any(issubclass(w.category, nubo.DigitsLostWarning) for w in caught)
+
+    @staticmethod
+    def exact_roots(a, b, c):
+        """The real roots of a x^2 + b x + c = 0 to 80 digits, from the coefficients' exact values."""
+        with decimal.localcontext() as context:
+            context.prec = 80
+            a, b, c = map(decimal.Decimal, (a, b, c))
+            d = b * b - 4 * a * c
+            if d < 0:
+                return []
+            larger = (-b - d.sqrt()) / (2 * a) if b >= 0 else (-b + d.sqrt()) / (2 * a)
+            return [larger, c / (a * larger)] if larger != 0 else [larger, larger]
+
+    def test_roots_that_lost_digits_against_exact_arithmetic(self):
+        # Coefficients of random digits and magnitudes far apart, where -b
+        # and sqrt(d) cancel. A root off by more than 2^-26 of the true root
+        # of the very coefficients given warns; one right to 2^-27 does not.
+        generate = random.Random(20261225)
+        warned_cases = silent_cases = 0
+        for _ in range(3000):
+            a, b, c = (generate.choice([1, -1]) * generate.uniform(1, 2) * 2.0 ** generate.randint(-30, 30)
+                       for _ in range(3))
+            exact = self.exact_roots(a, b, c)
+            if not exact:
+                continue
+            text = "%rx^2 %s %rx %s %r = 0" % (a, "-" if b < 0 else "+", abs(b), "-" if c < 0 else "+", abs(c))
+            answer, warned = self.warned_of_lost_digits(nubo.solve_poly_eq, text)
+            self.assertEqual(len(answer), 2, text)
+            error = max(min(abs(decimal.Decimal(x) - r) / abs(r) for r in exact) for x in answer)
+            if error > decimal.Decimal(2.0 ** -26):
+                self.assertTrue(warned, (text, answer))
+            if error < decimal.Decimal(2.0 ** -27):
+                self.assertFalse(warned, (text, answer))
+            warned_cases += warned
+            silent_cases += not warned
+        self.assertGreater(warned_cases, 300)
+        self.assertGreater(silent_cases, 300)
+        for text in ["x^2 - 5x + 6 = 0", "2x + 3 = 0", "x^2 + 1 = 0", "x^2 - 2 = 0"]:
+            with warnings.catch_warnings():
+                warnings.simplefilter("error")
+                nubo.solve_poly_eq(text)
+        for text in ["x^2 + 1e9x + 1 = 0", "x^2 - 1e8x + 1 = 0"]:
+            with self.assertWarns(nubo.DigitsLostWarning) as warned:
+                nubo.solve_poly_eq(text)
+            self.assertIn("solve_poly_eq: ", str(warned.warning))
+
+    def test_counts_that_lost_digits_against_exact_integers(self):
+        # Every count that is not the exact integer warns; every one that is,
+        # below 2^53, does not.
+        exact = {nubo.factorial: lambda n, _: math.factorial(n), nubo.nPr: math.perm, nubo.nCr: math.comb}
+        for call, count in exact.items():
+            for n in range(0, 80):
+                for r in range(0, n + 1) if call is not nubo.factorial else [0]:
+                    args = (n, r)[:1 if call is nubo.factorial else 2]
+                    try:
+                        answer, warned = self.warned_of_lost_digits(call, *args)
+                    except OverflowError:
+                        continue
+                    truth = count(n, r)
+                    if answer != truth:
+                        self.assertTrue(warned, (call.__name__, args, answer, truth))
+                    elif truth < 2**53:
+                        self.assertFalse(warned, (call.__name__, args, answer))
+        for call, args in [(nubo.nCr, (10, 3)), (nubo.factorial, (20,)), (nubo.nPr, (10, 10))]:
+            with warnings.catch_warnings():
+                warnings.simplefilter("error")
+                call(*args)
 
     def test_large_inputs_are_summarised_with_the_gil_released(self):
         values = array.array("d", (float(i % 1000) for i in range(100000)))
@@ -419,7 +537,7 @@ class PythonFunctionsAsUsersCallThem(unittest.TestCase):
         self.assertTrue(os.path.exists(os.path.join(os.path.dirname(nubo.__file__), "py.typed")))
         for name in nubo.__all__:
             self.assertTrue(getattr(nubo, name).__doc__, name)
-            if callable(getattr(nubo, name)) and name not in ("LibraryNotFound", "Stats"):
+            if name in {function["name"] for function in nubo.FUNCTIONS}:
                 parameters = ", ".join(inspect.signature(getattr(nubo, name)).parameters)
                 self.assertRegex(stubbed, r"def %s\(%s" % (name, parameters.split(",")[0]), name)
         # The table is checked against the header and the library's exports
@@ -443,7 +561,7 @@ class PythonFunctionsAsUsersCallThem(unittest.TestCase):
         example = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "example.py")
         environment = dict(os.environ, PYTHONPATH=os.path.dirname(os.path.dirname(nubo.__file__)))
         run = subprocess.run([sys.executable, example], env=environment, capture_output=True, text=True)
-        self.assertEqual(run.stdout, "14.0\n(3.0, 2.0)\n2.5\neval_expr('(2'): ')' expected to close a '(': at the end\n", run.stderr)
+        self.assertEqual(run.stdout, "14.0\n(3.0, 2.0)\n2.5\neval_expr('(2'): ')' expected to close a '(': at the end, offset 2\n", run.stderr)
 
 
 if __name__ == "__main__":

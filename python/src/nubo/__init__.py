@@ -7,7 +7,10 @@ module nubo._nubo from the same sources and with the same flags as
 libnubo.so.1. A documented failure is never returned as a value: it raises
 ValueError naming the call and the reason (OverflowError for an answer that
 exists but does not fit the C result), whether the C function reports it by
-a flag or by a sentinel value. Where a sentinel is also a true result, as
+a flag or by a sentinel value. A text that fails to read raises TextError, a
+ValueError whose pos says where the reading stopped and msg why. An answer
+that has lost digits to rounding (stat_1var's deviation, a quadratic's root,
+factorial, nPr and nCr) warns with DigitsLostWarning, a RuntimeWarning. Where a sentinel is also a true result, as
 log_base(2, 0.5) is -1.0, the library's own guard on the arguments decides,
 and the true result is returned. Each function's docstring says how it
 fails.
@@ -31,4 +34,4 @@ except ImportError as error:
 # parameters, result, failure rule, cost and the version that brought it;
 # KINDS each kind of parameter (by its letter in "inputs") and FAILURES each
 # way of failing (by "failure"), with the exception it raises.
-__all__ = ["LibraryNotFound", "Stats"] + [function["name"] for function in FUNCTIONS]
+__all__ = ["LibraryNotFound", "Stats", "TextError", "DigitsLostWarning"] + [function["name"] for function in FUNCTIONS]
