@@ -25,11 +25,34 @@ const nubo_function *find_equation_solver() {
   std::abort();  // a table without one has no equations to solve
 }
 
-// Where a failed reading points in its text: " at offset 3" and the byte.
+// The table's evaluator of expression texts: the function of one text alone.
+const nubo_function &expression_evaluator() {
+  for (const nubo_function &f : nubo_functions) {
+    if (f.input_count == 1 && f.inputs[0] == 't') return f;
+  }
+  std::abort();  // a table without one has no expressions to evaluate
+}
+
+// Where a failed reading points in its text: " at offset 3, '2'", or
+// " at the end, offset 5".
 std::string place_in(const char *text, const nubo_verdict &verdict) {
   if (!verdict.points_at_byte) return "";
-  if (verdict.offset >= std::strlen(text)) return " at the end";
-  return " at offset " + std::to_string(verdict.offset) + ", " + quoted(text + verdict.offset, 1);
+  const std::string offset = std::to_string(verdict.offset);
+  if (verdict.offset >= std::strlen(text)) return " at the end, offset " + offset;
+  return " at offset " + offset + ", " + quoted(text + verdict.offset, 1);
+}
+
+// A failed call's reason, after `what` failed, with its place in the text
+// and, on a terminal, the text with a caret under that place.
+void report_failure(const std::string &what, const char *text, const nubo_verdict &verdict) {
+  const bool in_text = text != nullptr && verdict.points_at_byte;
+  report("%s: %s%s", what.c_str(), verdict.reason, in_text ? place_in(text, verdict).c_str() : "");
+  if (in_text) show_place(text, verdict.offset);
+}
+
+// The warning an answer carries, after the answer.
+void warn_of(const std::string &what, const nubo_verdict &verdict) {
+  if (verdict.warning != nullptr) warn("%s: warning: %s", what.c_str(), verdict.warning);
 }
 
 // The solver's judged call on an equation text, for the variable -v names.
@@ -49,9 +72,9 @@ nubo_verdict solve_judged(const char *text, nubo_results &r) {
 bool solve(const char *text, const Origin &origin) {
   nubo_results r;
   const nubo_verdict verdict = solve_judged(text, r);
+  const std::string solving = quoted(text) + " for " + quoted(&settings.variable, 1);
   if (verdict.kind != NUBO_ANSWERED) {
-    report("%scannot solve %s for %s: %s%s", origin.prefix().c_str(), quoted(text).c_str(),
-           quoted(&settings.variable, 1).c_str(), verdict.reason, place_in(text, verdict).c_str());
+    report_failure(origin.prefix() + "cannot solve " + solving, text, verdict);
     return false;
   }
   if (r.integer == 0) out.text("no real solution");
@@ -65,6 +88,7 @@ bool solve(const char *text, const Origin &origin) {
     out.number(r.outputs[k]);
   }
   out.end_line();
+  warn_of(origin.prefix() + "solving " + solving, verdict);
   return true;
 }
 
@@ -124,15 +148,11 @@ bool call_and_print(const nubo_function &f, const nubo_arguments &in, const Orig
   nubo_verdict verdict;
   nubo_judge(&f, &in, &r, settings.lenient, &verdict);
   if (verdict.kind == NUBO_FAILED || verdict.kind == NUBO_OUT_OF_RANGE) {
-    const std::string place = in.text != nullptr ? place_in(in.text, verdict) : "";
-    report("%s%s: %s%s", origin.prefix().c_str(), f.name, verdict.reason, place.c_str());
+    report_failure(origin.prefix() + f.name, in.text, verdict);
     return false;
   }
   print_answer(f, r, verdict.kind == NUBO_ANSWER_IS_2_63);
-  if (f.result == NUBO_RESULT_SUMMARY &&
-      nubo_stat_digits_lost(in.values, in.count, r.outputs[3], r.outputs[4], r.outputs[1])) {
-    report("%s%s: warning: %s", origin.prefix().c_str(), f.name, nubo_digits_lost_warning);
-  }
+  warn_of(origin.prefix() + f.name, verdict);
   return true;
 }
 
@@ -301,7 +321,14 @@ bool handle_text(const char *text, const Origin &origin) {
     return true;
   }
   if (std::strchr(text, '=') != nullptr) return solve(text, origin);
-  report("%scannot evaluate %s", origin.prefix().c_str(), quoted(text).c_str());
+  // Judged through the table, which reads the text again to say where and why.
+  const nubo_function &f = expression_evaluator();
+  nubo_arguments in{};
+  in.text = text;
+  nubo_results r{};
+  nubo_verdict verdict;
+  nubo_judge(&f, &in, &r, 0, &verdict);
+  report_failure(origin.prefix() + "cannot evaluate " + quoted(text), text, verdict);
   return false;
 }
 

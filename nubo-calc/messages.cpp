@@ -49,6 +49,18 @@ std::string formatted(const char *format, va_list arguments) {
 // The reason of the last failure reported, for --keep-lines.
 std::string reported;
 
+// How many warnings were given, for --fatal-warnings.
+long warnings_given = 0;
+
+// The shown part of a text reaches this many bytes either side of the place.
+constexpr std::size_t shown_around = 60;
+
+// Byte c of a shown text as one column: a control byte as a space.
+char shown(unsigned char c) { return c < 0x20 || c == 0x7f ? ' ' : static_cast<char>(c); }
+
+// A UTF-8 character's first byte, or any byte that is not one's continuation.
+bool starts_a_column(unsigned char c) { return (c & 0xc0) != 0x80; }
+
 const char try_help[] = "Try 'nubo-calc --help' for more information.";
 
 }  // namespace
@@ -88,6 +100,32 @@ void report(const char *format, ...) {
 }
 
 const std::string &last_reason() { return reported; }
+
+void warn(const char *format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  write_message(formatted(format, arguments));
+  va_end(arguments);
+  ++warnings_given;
+}
+
+bool warned() { return warnings_given > 0; }
+
+void show_place(const char *text, std::size_t offset) {
+  if (!isatty(2)) return;
+  const std::size_t length = std::strlen(text);
+  const std::size_t first = offset > shown_around ? offset - shown_around : 0;
+  const std::size_t end = length - offset > shown_around ? offset + shown_around : length;
+  std::string line = first > 0 ? "    ..." : "    ", caret = first > 0 ? "       " : "    ";
+  for (std::size_t i = first; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    line += shown(c);
+    if (i < offset && starts_a_column(c)) caret += ' ';
+  }
+  if (end < length) line += "...";
+  const std::string shown_lines = line + "\n" + caret + "^\n";
+  write_all(2, shown_lines.data(), shown_lines.size());
+}
 
 int usage_error(const char *format, ...) {
   va_list arguments;

@@ -26,6 +26,18 @@ struct Origin {
 // "nubo-calc: MESSAGE", as printf formats it.
 [[gnu::cold]] void report(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
+// A warning of an answer that was given: "nubo-calc: MESSAGE", as report()
+// writes it, and counted for --fatal-warnings.
+[[gnu::cold]] void warn(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Whether warn() has been called.
+bool warned();
+
+// On a terminal, `text` on a line of its own with a caret under byte
+// `offset` (its end when that is its length), as compilers show where they
+// stopped; nothing on any other standard error.
+[[gnu::cold]] void show_place(const char *text, std::size_t offset);
+
 // The message of the last report().
 const std::string &last_reason();
 

@@ -67,6 +67,8 @@ const char usage[] =
     "                        on one line as 'x = 3, x = 2'\n"
     "      --stop-at-first   stop at the first input that fails; by default every\n"
     "                        line is handled and the failed ones counted at the end\n"
+    "      --fatal-warnings  exit with status 1 where an answer warned that it lost\n"
+    "                        digits to rounding (the answer is printed all the same)\n"
     "      --line-buffered   write each line of output at once (the default on a\n"
     "                        terminal)\n"
     "      --list            list the functions: parameters, description, outputs\n"
@@ -98,7 +100,12 @@ const char usage[] =
     "failed lines of standard input comes last), or on a read or write error or\n"
     "memory exhaustion, which stops the program; 2 for a wrong command line: an\n"
     "unknown option or function, an option that does not apply, a count of\n"
-    "arguments.\n";
+    "arguments.\n"
+    "A text that fails to read is reported with the reason and the byte offset\n"
+    "where its reading stopped, and on a terminal shown with a caret under it.\n"
+    "An answer that lost digits to rounding (a quadratic's root, a count that is\n"
+    "not the exact integer, a deviation) is printed with a warning on standard\n"
+    "error; with --fatal-warnings the exit status is then 1.\n";
 
 // The names of the table's functions that `take`s: "stat_1var", or "a or b".
 std::string functions_that(bool (*take)(const nubo_function &)) {
@@ -190,7 +197,17 @@ void print_version() {
 
 // ---- Options ----------------------------------------------------------------
 
-enum Option { lenient = 256, field, header, line_buffered, keep_lines, stop_at_first, list, version };
+enum Option {
+  lenient = 256,
+  field,
+  header,
+  line_buffered,
+  keep_lines,
+  stop_at_first,
+  fatal_warnings,
+  list,
+  version
+};
 
 const option long_options[] = {
     {"variable", required_argument, nullptr, 'v'},
@@ -204,6 +221,7 @@ const option long_options[] = {
     {"version", no_argument, nullptr, version},
     {"keep-lines", no_argument, nullptr, keep_lines},
     {"stop-at-first", no_argument, nullptr, stop_at_first},
+    {"fatal-warnings", no_argument, nullptr, fatal_warnings},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -253,6 +271,9 @@ int take_option(int c, const char *value, Action *action) {
       return 0;
     case stop_at_first:
       settings.stop_at_first = true;
+      return 0;
+    case fatal_warnings:
+      settings.fatal_warnings = true;
       return 0;
     // The first of --list, --help and --version is the one acted on.
     case list:
@@ -398,7 +419,8 @@ int run(int argc, char **argv) {
       break;
   }
   const bool options_ended = optind > 1 && std::strcmp(argv[optind - 1], "--") == 0;
-  return call(optind, argc, argv, options_ended);
+  const int status = call(optind, argc, argv, options_ended);
+  return status == 0 && settings.fatal_warnings && warned() ? exit_failed : status;
 }
 
 }  // namespace nubo_calc

@@ -15,8 +15,9 @@ struct Settings {
   bool field_given = false;
   std::string delimiter;  // empty: fields are separated by blanks
   bool header = false;
-  bool keep_lines = false;     // every input gives one line: a failed one "error: REASON", a blank one ""
-  bool stop_at_first = false;  // the first input that fails ends the run
+  bool keep_lines = false;      // every input gives one line: a failed one "error: REASON", a blank one ""
+  bool stop_at_first = false;   // the first input that fails ends the run
+  bool fatal_warnings = false;  // a warning of lost digits makes the exit status 1
 };
 
 extern Settings settings;

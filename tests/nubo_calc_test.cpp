@@ -486,7 +486,7 @@ TEST(NuboCalcFunctions, EachLineOfStandardInputIsOneCall) {
        "2 * 3\n(2\n",
        1,
        "6\n",
-       "nubo-calc: line 2: eval_expr: ')' expected to close a '(' at the end\n"
+       "nubo-calc: line 2: eval_expr: ')' expected to close a '(' at the end, offset 2\n"
        "nubo-calc: 1 of 2 lines failed\n"},
       {{"-v", "y", "solve_poly_eq"}, "2y = 4\ny^2 = 9\n", 0, "2\n3 -3\n", ""},
       {{"-v", "y", "solve_poly_eq", "y^2 = 9"}, "", 0, "3 -3\n", ""},  // -v in place of the argument
@@ -529,7 +529,7 @@ TEST(NuboCalcErrors, DocumentedFailuresAreNeverValues) {
            "solve_poly_eq: no term in the variable whose coefficient exceeds 1e-9"},
           {{"solve_cramers_2x2", "1", "2", "3", "2", "4", "5"},
            "solve_cramers_2x2: the determinant is near zero"},
-          {{"eval_expr", "(2"}, "eval_expr: ')' expected to close a '(' at the end"},
+          {{"eval_expr", "(2"}, "eval_expr: ')' expected to close a '(' at the end, offset 2"},
           // Results that are no answers: NaN from numbers, infinity from finite numbers.
           {{"matrix_det2x2", "1e300", "1e300", "1e300", "1e300"},
            "matrix_det2x2: the result is not a number, from arguments that are numbers"},
@@ -640,8 +640,9 @@ TEST(NuboCalcTexts, KeepLinesLinesTheOutputUpWithTheInput) {
       {{"--keep-lines"},
        "1+1\n(2\n3\n",
        1,
-       "2\nerror: line 2: cannot evaluate '(2'\n3\n",
-       "nubo-calc: line 2: cannot evaluate '(2'\nnubo-calc: 1 of 3 lines failed\n"},
+       "2\nerror: line 2: cannot evaluate '(2': ')' expected to close a '(' at the end, offset 2\n3\n",
+       "nubo-calc: line 2: cannot evaluate '(2': ')' expected to close a '(' at the end, offset "
+       "2\nnubo-calc: 1 of 3 lines failed\n"},
       {{"--keep-lines"}, "1+1\n\n \r\n2+2\n", 0, "2\n\n\n4\n", ""},
       {{"--keep-lines"},
        "x^2=4\n1+1\nx^2=-1\n2x=1\n",
@@ -654,8 +655,8 @@ TEST(NuboCalcTexts, KeepLinesLinesTheOutputUpWithTheInput) {
       {{"--keep-lines", "(2", "x^2=4", "3"},
        "",
        1,
-       "error: cannot evaluate '(2'\nx = 2, x = -2\n3\n",
-       "nubo-calc: cannot evaluate '(2'\n"},
+       "error: cannot evaluate '(2': ')' expected to close a '(' at the end, offset 2\nx = 2, x = -2\n3\n",
+       "nubo-calc: cannot evaluate '(2': ')' expected to close a '(' at the end, offset 2\n"},
       {{"--keep-lines", "is_prime", "7", "x", "12"},
        "",
        1,
@@ -669,8 +670,8 @@ TEST(NuboCalcTexts, KeepLinesLinesTheOutputUpWithTheInput) {
       {{"--keep-lines", "--stop-at-first"},
        "1\n(2\n3\n",
        1,
-       "1\nerror: line 2: cannot evaluate '(2'\n",
-       "nubo-calc: line 2: cannot evaluate '(2'\n"},
+       "1\nerror: line 2: cannot evaluate '(2': ')' expected to close a '(' at the end, offset 2\n",
+       "nubo-calc: line 2: cannot evaluate '(2': ')' expected to close a '(' at the end, offset 2\n"},
   });
 }
 
@@ -682,16 +683,25 @@ TEST(NuboCalcTexts, FailedLinesAreCountedOrStopTheRun) {
        "(2\n1\n(3\n",
        1,
        "1\n",
-       "nubo-calc: line 1: cannot evaluate '(2'\n"
-       "nubo-calc: line 3: cannot evaluate '(3'\nnubo-calc: 2 of 3 lines failed\n"},
-      {{"--stop-at-first"}, "1+1\n(2\n3\n", 1, "2\n", "nubo-calc: line 2: cannot evaluate '(2'\n"},
+       "nubo-calc: line 1: cannot evaluate '(2': ')' expected to close a '(' at the end, offset 2\n"
+       "nubo-calc: line 3: cannot evaluate '(3': ')' expected to close a '(' at the end, offset "
+       "2\nnubo-calc: 2 of 3 lines failed\n"},
+      {{"--stop-at-first"},
+       "1+1\n(2\n3\n",
+       1,
+       "2\n",
+       "nubo-calc: line 2: cannot evaluate '(2': ')' expected to close a '(' at the end, offset 2\n"},
       {{"--stop-at-first", "gcd"}, "x 1\n2 4\n", 1, "", "nubo-calc: line 1: gcd: a: 'x' is not an integer\n"},
       {{"--stop-at-first", "stat_1var"},
        "1\nx\ny\n",
        1,
        "",
        "nubo-calc: line 2: stat_1var: cannot read 'x'\n"},
-      {{"--stop-at-first", "(2", "3"}, "", 1, "", "nubo-calc: cannot evaluate '(2'\n"},
+      {{"--stop-at-first", "(2", "3"},
+       "",
+       1,
+       "",
+       "nubo-calc: cannot evaluate '(2': ')' expected to close a '(' at the end, offset 2\n"},
       {{"--stop-at-first"}, "1\n2\n", 0, "1\n2\n", ""},
   });
 }
@@ -722,7 +732,11 @@ TEST(NuboCalcTexts, ArgumentsAndLinesOfStandardInput) {
        ""},
       {{"x^2 - 5x + 6 = 0", "x^2 + 1 = 0"}, "", 0, "x = 3\nx = 2\nno real solution\n", ""},
       {{"-v", "y", "2y = 4"}, "", 0, "y = 2\n", ""},
-      {{"(2", "3"}, "", 1, "3\n", "nubo-calc: cannot evaluate '(2'\n"},
+      {{"(2", "3"},
+       "",
+       1,
+       "3\n",
+       "nubo-calc: cannot evaluate '(2': ')' expected to close a '(' at the end, offset 2\n"},
       {{"x^3 = 1"},
        "",
        1,
@@ -745,14 +759,15 @@ TEST(NuboCalcTexts, ArgumentsAndLinesOfStandardInput) {
        "1+1\n\n   \n\r\n(2\n2x=1\r\nx^3=1\n3*3",
        1,
        "2\nx = 0.5\n9\n",
-       "nubo-calc: line 5: cannot evaluate '(2'\n"
+       "nubo-calc: line 5: cannot evaluate '(2': ')' expected to close a '(' at the end, offset 2\n"
        "nubo-calc: line 7: cannot solve 'x^3=1' for 'x': a degree above 2 at offset 2, '3'\n"
        "nubo-calc: 2 of 8 lines failed\n"},
       {{"\x1b[31m", "a\nb"},
        "",
        1,
        "",
-       "nubo-calc: cannot evaluate $'\\033''[31m'\nnubo-calc: cannot evaluate 'a'$'\\n''b'\n"},
+       "nubo-calc: cannot evaluate $'\\033''[31m': a byte that starts no operand at offset 0, $'\\033'\n"
+       "nubo-calc: cannot evaluate 'a'$'\\n''b': a byte that starts no operand at offset 0, 'a'\n"},
       {{},
        std::string("1+1\n2\0+5\n4\n", 11),
        1,
@@ -763,7 +778,7 @@ TEST(NuboCalcTexts, ArgumentsAndLinesOfStandardInput) {
        1,
        "",
        "nubo-calc: line 1: cannot evaluate '(" + std::string(999, '1') +
-           "...'\nnubo-calc: 1 of 1 line failed\n"},
+           "...': ')' expected to close a '(' at the end, offset 2001\nnubo-calc: 1 of 1 line failed\n"},
   };
   expect_runs(cases);
 }
@@ -800,6 +815,66 @@ TEST(NuboCalcTexts, LinesAcrossBlocksAreReadWhole) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, expected_out);
   EXPECT_EQ(r.err, expected_err);
+}
+
+// A text that does not evaluate says why and at which byte, in true words:
+// a missing operand, a near-zero divisor and an overflow are three reasons.
+TEST(NuboCalcTexts, AFailedTextNamesItsReasonAndOffset) {
+  expect_runs({
+      {{"2*(3+", "1/6.626e-34", "1e308*10", "2 + x"},
+       "",
+       1,
+       "",
+       "nubo-calc: cannot evaluate '2*(3+': an operand missing at the end, offset 5\n"
+       "nubo-calc: cannot evaluate '1/6.626e-34': a divisor whose magnitude is below the near-zero "
+       "threshold 1e-12 at offset 2, '6'\n"
+       "nubo-calc: cannot evaluate '1e308*10': the value overflows a double at the end, offset 8\n"
+       "nubo-calc: cannot evaluate '2 + x': a byte that starts no operand at offset 4, 'x'\n"},
+      // The roots are finite; the discriminant is what overflows.
+      {{"x^2 = 1e308"},
+       "",
+       1,
+       "",
+       "nubo-calc: cannot solve 'x^2 = 1e308' for 'x': the discriminant b^2 - 4ac overflows a double, "
+       "from finite coefficients\n"},
+  });
+}
+
+// Answers that lost digits are printed, and warned of on standard error;
+// --fatal-warnings makes the run fail then, and only then.
+TEST(NuboCalcTexts, LostDigitsAreWarnedOfAndFatalOnRequest) {
+  const char root_warning[] =
+      ": warning: a root has lost more than half its digits to cancellation between -b and sqrt(b^2 - 4ac)\n";
+  const char count_warning[] =
+      ": warning: the running product was rounded on its way: the count is not the exact integer\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string out, err;
+  } cases[] = {
+      {{"x^2 + 1e9x + 1 = 0"},
+       "x = 0\nx = -1000000000\n",
+       std::string("nubo-calc: solving 'x^2 + 1e9x + 1 = 0' for 'x'") + root_warning},
+      {{"nCr", "55", "27"}, "3824345300380219.5\n", std::string("nubo-calc: nCr") + count_warning},
+      {{"factorial", "23"}, "2.585201673888498e+22\n", std::string("nubo-calc: factorial") + count_warning},
+      {{"x^2 - 5x + 6 = 0"}, "x = 3\nx = 2\n", ""},
+      {{"nCr", "10", "3"}, "120\n", ""},
+      {{"factorial", "20"}, "2.43290200817664e+18\n", ""},
+  };
+  for (const auto &c : cases) {
+    for (const bool fatal : {false, true}) {
+      std::vector<std::string> args = c.args;
+      if (fatal) args.insert(args.begin(), "--fatal-warnings");
+      const CalcRun r = run_calc(args);
+      EXPECT_EQ(r.out, c.out) << args.back();
+      EXPECT_EQ(r.err, c.err) << args.back();
+      EXPECT_EQ(r.status, fatal && !c.err.empty() ? 1 : 0) << args.back();
+    }
+  }
+  // Over standard input, the warning names its line, and every line is answered.
+  const CalcRun lines = run_calc({"--fatal-warnings", "nCr"}, "10 3\n55 27\n5 2\n");
+  EXPECT_EQ(lines.status, 1);
+  EXPECT_EQ(lines.out, "120\n3824345300380219.5\n10\n");
+  EXPECT_EQ(lines.err, std::string("nubo-calc: line 2: nCr") + count_warning);
 }
 
 // The examples --help gives ("  nubo-calc ARG...   prints OUTPUT", lines
@@ -1024,6 +1099,53 @@ TEST(NuboCalcStreams, ATerminalOrLineBufferingAnswersEachLineAtOnce) {
   EXPECT_EQ(first_answer_while_input_is_open({"--line-buffered"}, false), "6\n");
   EXPECT_EQ(first_answer_while_input_is_open({}, true), "6\n")
       << "no answer on a terminal while the input is open";
+}
+
+// Standard error of nubo-calc run with `args`: a pseudo-terminal's side.
+std::string errors_on_a_terminal(const std::vector<std::string> &args) {
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return "no pseudo-terminal";
+  const int side = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  int in[2], out[2];
+  if (side < 0 || pipe(in) != 0 || pipe(out) != 0) return "no pipe";
+  const pid_t pid =
+      spawn_calc(args, in[0], out[1], side, false, {in[0], in[1], out[0], out[1], terminal, side});
+  close(in[0]);
+  close(in[1]);
+  close(out[1]);
+  close(side);
+  read_all(out[0]);
+  waitpid(pid, nullptr, 0);
+  std::string shown;
+  pollfd ready = {terminal, POLLIN, 0};
+  char buffer[256];
+  for (ssize_t n; poll(&ready, 1, 1000) == 1 && (n = read(terminal, buffer, sizeof buffer)) > 0;)
+    shown.append(buffer, static_cast<std::size_t>(n));
+  close(terminal);
+  shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());  // a terminal's line ends
+  return shown;
+}
+
+// On a terminal the text is shown with a caret under the byte, as compilers
+// show it; through a pipe the message is all (the tests above).
+TEST(NuboCalcStreams, ATerminalShowsACaretUnderTheByte) {
+  EXPECT_EQ(
+      errors_on_a_terminal({"2 * (3 +", "1/1e-13", "x^3 = 1"}),
+      "nubo-calc: cannot evaluate '2 * (3 +': an operand missing at the end, offset 8\n"
+      "    2 * (3 +\n"
+      "            ^\n"
+      "nubo-calc: cannot evaluate '1/1e-13': a divisor whose magnitude is below the near-zero threshold "
+      "1e-12 at offset 2, '1'\n"
+      "    1/1e-13\n"
+      "      ^\n"
+      "nubo-calc: cannot solve 'x^3 = 1' for 'x': a degree above 2 at offset 2, '3'\n"
+      "    x^3 = 1\n"
+      "      ^\n");
+  const std::string long_text = std::string(100, '1') + "+*";
+  EXPECT_EQ(errors_on_a_terminal({long_text}), "nubo-calc: cannot evaluate '" + long_text +
+                                                   "': a byte that starts no operand at offset 101, '*'\n" +
+                                                   "    ..." + std::string(59, '1') + "+*\n" +
+                                                   std::string(67, ' ') + "^\n");
 }
 
 TEST(NuboCalcTexts, TheManPageNamesEveryFunction) {
