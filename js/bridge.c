@@ -76,6 +76,7 @@ __attribute__((used, visibility("default"))) uint32_t nubo_js_layout(int field) 
       offsetof(nubo_verdict, reason),
       offsetof(nubo_verdict, points_at_byte),
       offsetof(nubo_verdict, offset),
+      offsetof(nubo_verdict, warning),
       sizeof(nubo_verdict),
       NUBO_FUNCTION_COUNT,
       NUBO_ANSWERED,

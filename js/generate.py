@@ -78,13 +78,33 @@ def result_type(f):
             "flag": "number" if f["outputCount"] == 1 else outputs, "summary": outputs}[f["result"]]
 
 
-def declaration(f, failure):
+def scalar_parameters(f):
     parameters = []
     for name, kind in zip(f["parameters"], f["inputs"]):
         optional = "?" if kind == "c" and f["defaultVariable"] else ""
         parameters.append("%s%s: %s" % (camel(name), optional, TYPES[kind]))
     if f["lenient"]:
         parameters.append("options?: { lenient?: boolean }")
+    return parameters
+
+
+CHECKED_DOC = """/**
+ * fn(...args), with the warning of an answer that has lost digits to rounding (a root's cancellation, a count's
+ * rounded product, a summary's), or null: { value, warning }. Nothing is printed; a failure throws as fn does.
+ * @throws {TypeError} when fn is no function of this package, or an argument is a column
+ */
+"""
+
+
+def checked_declarations(functions):
+    """An overload of checked() for each function, of its scalar form."""
+    return CHECKED_DOC + "".join(
+        "export function checked(fn: typeof %s%s): { value: %s; warning: string | null };\n"
+        % (f["js"], "".join(", " + p for p in scalar_parameters(f)), result_type(f)) for f in functions)
+
+
+def declaration(f, failure):
+    parameters = scalar_parameters(f)
     fails = throws(f, failure)
     columns = ""
     if re.fullmatch(r"[dil]+", f["inputs"]) and f["result"] in ("real", "integer", "boolean"):
@@ -114,9 +134,9 @@ def builds(source, functions, kinds, wasm):
     runtime = runtime.replace("/* TABLE */ []", json.dumps(functions, indent=1))
     runtime = runtime.replace("/* KINDS */ {}", json.dumps(kinds_data(kinds), indent=1))
     runtime = runtime.replace("/* RULES */ {}", json.dumps(RULES))
-    esm = "export { FUNCTIONS, KINDS };\n" + "".join(
+    esm = "export { FUNCTIONS, KINDS, checked };\n" + "".join(
         "export const %s = bound(%d);\n" % (f["js"], k) for k, f in enumerate(functions))
-    cjs = "exports.FUNCTIONS = FUNCTIONS;\nexports.KINDS = KINDS;\n" + "".join(
+    cjs = "exports.FUNCTIONS = FUNCTIONS;\nexports.KINDS = KINDS;\nexports.checked = checked;\n" + "".join(
         "exports.%s = bound(%d);\n" % (f["js"], k) for k, f in enumerate(functions))
     with open(wasm, "rb") as f:
         inline = read(source, "loaders", "inline.js").replace("/* WASM */", base64.b64encode(f.read()).decode())
@@ -146,7 +166,8 @@ def main(table, source, version, wasm, output):
     for name, (loader, exports) in files.items():
         with open(os.path.join(output, name), "w", encoding="utf-8") as f:
             f.write(loader + "\n" + runtime + "\n" + exports)
-    declarations = DECLARATIONS_HEAD + "\n".join(declaration(f, failures[f["failure"]]) for f in functions)
+    declarations = DECLARATIONS_HEAD + "\n".join(declaration(f, failures[f["failure"]]) for f in functions) + "\n" \
+        + checked_declarations(functions)
     for name in ("nubo.d.ts", "nubo.d.cts"):
         with open(os.path.join(output, name), "w", encoding="utf-8") as f:
             f.write(declarations)

@@ -35,7 +35,7 @@ const wasm = instance.exports;
 // Where each field of the call's records lies, as the module says; then the
 // table's size and the value of each verdict kind.
 const [REALS, INTEGERS, TEXT, VARIABLE, VALUES, COUNT, ARGUMENTS_SIZE, VALUE, INTEGER, OUTPUTS, RESULTS_SIZE,
-  KIND, REASON, POINTS_AT_BYTE, OFFSET, VERDICT_SIZE, FUNCTION_COUNT, ...VERDICT_KINDS] = Array.from({ length: 21 },
+  KIND, REASON, POINTS_AT_BYTE, OFFSET, WARNING, VERDICT_SIZE, FUNCTION_COUNT, ...VERDICT_KINDS] = Array.from({ length: 22 },
   (_, field) => wasm.nubo_js_layout(field));
 if (FUNCTION_COUNT !== TABLE.length) throw new Error("nubo: the module and its table differ");
 const VERDICT_NAMES = ["answered", "failed", "out_of_range", "answer_is_2_63"];
@@ -265,7 +265,7 @@ function failure(f, args, Exception, textLength) {
   const reason = cString(view.getUint32(VERDICT + REASON, true));
   const pointed = view.getInt32(VERDICT + POINTS_AT_BYTE, true) && textLength >= 0;
   const offset = pointed ? Math.min(view.getUint32(VERDICT + OFFSET, true), textLength) : -1;
-  const place = !pointed ? "" : offset === textLength ? ": at the end"
+  const place = !pointed ? "" : offset === textLength ? `: at the end, offset ${offset}`
     : `: byte ${JSON.stringify(characterAt(bytes.subarray(DATA, DATA + textLength), offset))} at offset ${offset}`;
   const shown = f.inputs.split("").map((_, k) => describe(args[k] === undefined ? f.defaultVariable : args[k]));
   const error = new globalThis[Exception](`${f.js}(${shown.join(", ")}): ${reason}${place}`);
@@ -428,7 +428,22 @@ function general(index) {
 }
 
 // The export of function `index`.
+const EXPORTS = new Set();
 function bound(index) {
   const f = TABLE[index];
-  return /^[dil]+$/.test(f.inputs) ? numeric(index) : f.inputs === "t" ? textual(index) : general(index);
+  const exported = /^[dil]+$/.test(f.inputs) ? numeric(index) : f.inputs === "t" ? textual(index) : general(index);
+  EXPORTS.add(exported);
+  return exported;
+}
+
+// checked(fn, ...args): the answer of fn(...args) with the warning of an
+// answer that has lost digits to rounding (a root's cancellation, a count's
+// rounded product, a summary's), or null: { value, warning }. Nothing is
+// printed; a failure throws as fn does.
+function checked(fn, ...args) {
+  if (!EXPORTS.has(fn)) throw new TypeError("checked(): the first argument must be a function of nubo");
+  if (args.some(isColumn)) throw new TypeError(`checked(): ${fn.name}'s columns have no warning of their own; call it on one row`);
+  const value = fn(...args);
+  const warning = view.getUint32(VERDICT + WARNING, true);
+  return { value, warning: warning === 0 ? null : cString(warning) };
 }

@@ -96,8 +96,12 @@ const SAMPLES = [2, 2n, "2", [2], Float64Array.of(2), BigInt64Array.of(2n), true
 
 // ---- The checks -------------------------------------------------------------
 
-test("every function of the table is declared", () => {
-  assert.deepEqual(Object.keys(declared).sort(), nubo.FUNCTIONS.map((f) => f.js).sort());
+test("every function of the table is declared, and checked() for each", () => {
+  assert.deepEqual(Object.keys(declared).filter((name) => name !== "checked").sort(), nubo.FUNCTIONS.map((f) => f.js).sort());
+  // checked(fn, ...args) of each: the scalar form's parameters after fn, its answer as the value.
+  assert.deepEqual(declared.checked.overloads.map((o) => [o.parameters[0], o.parameters.slice(1), o.result]),
+    nubo.FUNCTIONS.map((f) => [[`typeof ${f.js}`], declared[f.js].overloads[0].parameters,
+      [`{ value: ${declared[f.js].overloads[0].result.join(" | ")}; warning: string | null }`]]));
 });
 
 // Each parameter in turn given a value of every type, the others a golden

@@ -130,7 +130,32 @@ test("a variable is one byte of UTF-8", () => {
 
 test("a problem in a text names its byte, or the end", () => {
   assert.throws(() => nubo.solvePolyEq("x^2 = 4 junk"), { name: "RangeError", message: /: byte "j" at offset 8$/, offset: 8 });
-  assert.throws(() => nubo.solvePolyEq("x^2 = "), { name: "RangeError", message: /: at the end$/, offset: 6 });
+  assert.throws(() => nubo.solvePolyEq("x^2 = "), { name: "RangeError", message: /: at the end, offset 6$/, offset: 6 });
+  // An expression's reasons are three different ones, each where it stopped.
+  for (const [text, reason, offset] of [["2*(3+", /an operand missing/, 5], ["1/1e-13", /near-zero/, 2],
+    ["1e308*10", /overflows/, 8]]) {
+    assert.throws(() => nubo.evalExpr(text), { name: "RangeError", message: reason, offset }, text);
+  }
+});
+
+// checked(): the warning of an answer whose digits were lost, as data, and
+// none where the answer is right.
+test("checked() gives an answer with its warning of lost digits, or null", () => {
+  for (const [fn, args, warned] of [[nubo.nCr, [55, 27], true], [nubo.nCr, [10, 3], false],
+    [nubo.factorial, [20], false], [nubo.solvePolyEq, ["x^2 + 1e9x + 1 = 0"], true],
+    [nubo.solvePolyEq, ["x^2 - 5x + 6 = 0"], false], [nubo.stat1var, [[1e9 + 1, 1e9 + 2, 1e9 + 3].map((v) => v * 1e8)], true],
+    [nubo.stat1var, [[1, 2, 3]], false]]) {
+    const { value, warning } = nubo.checked(fn, ...args);
+    assert.deepEqual(value, fn(...args), fn.name);
+    assert.equal(warning !== null, warned, `${fn.name}(${args}): ${warning}`);
+    if (warned) assert.match(warning, /digits|rounded/);
+  }
+  // The warning is the call's own, never one left by an earlier call.
+  nubo.checked(nubo.nCr, 55, 27);
+  assert.equal(nubo.checked(nubo.gcd, 12n, 18n).warning, null);
+  assert.throws(() => nubo.checked(Math.hypot, 3, 4), TypeError);
+  assert.throws(() => nubo.checked(nubo.nCr, BigInt64Array.of(55n), 27), TypeError);
+  assert.throws(() => nubo.checked(nubo.factorial, -1), RangeError);
 });
 
 // Against the C functions themselves (the wasm preset's nubo.wasm): for every
@@ -233,7 +258,7 @@ test("the declarations compile under tsc --strict, a column call typed as its co
   if (!existsSync(tsc)) return t.skip("js/dev's tools are not installed (npm ci in js/dev)");
   const work = projectWithPackage();
   writeFileSync(join(work, "main.ts"), [
-    "import { evalExpr, gcd, isPrime, solveHypotenuse, solvePolyEq, stat1var } from 'nubo';",
+    "import { checked, evalExpr, gcd, isPrime, nCr, solveHypotenuse, solvePolyEq, stat1var } from 'nubo';",
     "const value: number = evalExpr('2^10');",
     "const legs: Float64Array = solveHypotenuse(Float64Array.of(3, 5), 4);",
     "const divisors: BigInt64Array = gcd(BigInt64Array.of(BigInt(12)), BigInt(18));",
@@ -241,7 +266,8 @@ test("the declarations compile under tsc --strict, a column call typed as its co
     "const one: bigint = gcd(BigInt(12), 18);",
     "const roots: number[] = solvePolyEq('x^2 = 4', 'x', { lenient: true });",
     "const mean: number = stat1var([1, 2, 3]).mean;",
-    "export { value, legs, divisors, primes, one, roots, mean };", ""].join("\n"));
+    "const count: { value: number; warning: string | null } = checked(nCr, 55, 27);",
+    "export { value, legs, divisors, primes, one, roots, mean, count };", ""].join("\n"));
   execFileSync(tsc, ["--strict", "--noEmit", "main.ts"], { cwd: work, stdio: "pipe" });
   writeFileSync(join(work, "wrong.ts"), "import { solveHypotenuse } from 'nubo';\n" +
     "export const c: number = solveHypotenuse(Float64Array.of(3, 5), 4);\n");
