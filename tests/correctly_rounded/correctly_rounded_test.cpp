@@ -1,0 +1,272 @@
+// The library's correctly rounded functions against MPFR: 53 bits, the
+// exponent range of binary64 with subnormals, round to nearest. Each result
+// must be MPFR's bit for bit (a NaN any NaN), on a million random arguments
+// per function over its whole domain and on the hard cases: exact results
+// and halfway cases, arguments near the functions' singular points, and
+// worst cases for correct rounding from the literature.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include "bits.h"
+#include "correctly_rounded.h"
+#include "random.h"
+
+namespace cr = nubo::correctly_rounded;
+
+namespace {
+
+// MPFR set to binary64: precision 53 with binary64's exponent range, the
+// result rounded once more with mpfr_subnormalize where it is subnormal.
+class Reference {
+ public:
+  Reference() {
+    mpfr_set_emin(-1073);
+    mpfr_set_emax(1024);
+    mpfr_inits2(53, x_, y_, r_, static_cast<mpfr_ptr>(nullptr));
+  }
+  ~Reference() { mpfr_clears(x_, y_, r_, static_cast<mpfr_ptr>(nullptr)); }
+  Reference(const Reference &) = delete;
+  Reference &operator=(const Reference &) = delete;
+
+  double log(double x) { return unary(mpfr_log, x); }
+  double asin(double x) { return unary(mpfr_asin, x); }
+  double atan2(double y, double x) { return binary(mpfr_atan2, y, x); }
+  double hypot(double x, double y) { return binary(mpfr_hypot, x, y); }
+  double pow(double x, double y) { return binary(mpfr_pow, x, y); }
+
+ private:
+  using Unary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+  using Binary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+
+  double unary(Unary f, double x) {
+    mpfr_set_d(x_, x, MPFR_RNDN);
+    return finish(f(r_, x_, MPFR_RNDN));
+  }
+  double binary(Binary f, double a, double b) {
+    mpfr_set_d(x_, a, MPFR_RNDN);
+    mpfr_set_d(y_, b, MPFR_RNDN);
+    return finish(f(r_, x_, y_, MPFR_RNDN));
+  }
+  double finish(int inexact) {
+    inexact = mpfr_check_range(r_, inexact, MPFR_RNDN);
+    mpfr_subnormalize(r_, inexact, MPFR_RNDN);
+    return mpfr_get_d(r_, MPFR_RNDN);
+  }
+
+  mpfr_t x_, y_, r_;
+};
+
+bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || bits(a) == bits(b); }
+
+std::string hex(double v) {
+  char s[40];
+  std::snprintf(s, sizeof s, "%a", v);
+  return s;
+}
+
+// Counts the arguments where f differs from MPFR, reporting the first few.
+class Mismatches {
+ public:
+  explicit Mismatches(const char *name) : name_(name) {}
+  void check(double got, double want, double a, double b = 0) {
+    ++checked_;
+    if (same(got, want)) return;
+    if (++count_ <= 10) {
+      ADD_FAILURE() << name_ << "(" << hex(a) << ", " << hex(b) << ") = " << hex(got) << ", MPFR "
+                    << hex(want);
+    }
+  }
+  ~Mismatches() {
+    EXPECT_EQ(count_, 0) << name_ << ": " << count_ << " of " << checked_ << " arguments differ from MPFR";
+  }
+  Mismatches(const Mismatches &) = delete;
+  Mismatches &operator=(const Mismatches &) = delete;
+
+ private:
+  const char *name_;
+  long checked_ = 0, count_ = 0;
+};
+
+// A million random arguments per function (fewer where every argument takes
+// the slow path).
+#if defined(NUBO_RANDOM_COUNT)
+constexpr int random_count = NUBO_RANDOM_COUNT;
+#else
+constexpr int random_count = 1000000;
+#endif
+
+// A double of random bits: every sign, exponent and significand alike.
+double any_double(Random &random) { return from_bits(random.next()); }
+
+// A finite double of random bits with its biased exponent in [low, high].
+double with_exponent(Random &random, int low, int high) {
+  const std::uint64_t e =
+      static_cast<std::uint64_t>(low) + random.next() % static_cast<std::uint64_t>(high - low + 1);
+  return from_bits((random.next() & 0x800fffffffffffffULL) | (e << 52));
+}
+
+const std::vector<double> &special_values() {
+  static const std::vector<double> values = {0.0,
+                                             -0.0,
+                                             1.0,
+                                             -1.0,
+                                             0.5,
+                                             -0.5,
+                                             2.0,
+                                             -2.0,
+                                             HUGE_VAL,
+                                             -HUGE_VAL,
+                                             NAN,
+                                             -NAN,
+                                             0x1p-1074,
+                                             -0x1p-1074,
+                                             0x1p-1022,
+                                             -0x1p-1022,
+                                             0x1.fffffffffffffp1023,
+                                             -0x1.fffffffffffffp1023,
+                                             3.0,
+                                             -3.0,
+                                             0x1.0000000000001p0,
+                                             0x1.fffffffffffffp-1,
+                                             1e-300,
+                                             1e300,
+                                             0.1,
+                                             -0.1};
+  return values;
+}
+
+// ---- hypot ---------------------------------------------------------------------
+
+TEST(CorrectlyRoundedHypot, RandomArguments) {
+  Reference mpfr;
+  Mismatches m("hypot");
+  Random random(0x4879706f74);
+  for (int k = 0; k < random_count; ++k) {
+    double x, y;
+    switch (k % 4) {
+      case 0:  // any two doubles: mostly wide exponent gaps
+        x = any_double(random), y = any_double(random);
+        break;
+      case 1: {  // exponents within 60 of each other, anywhere in the range
+        const int e = 1 + static_cast<int>(random.next() % 2046);
+        const int f = std::max(1, std::min(2046, e - 60 + static_cast<int>(random.next() % 121)));
+        x = with_exponent(random, e, e), y = with_exponent(random, f, f);
+        break;
+      }
+      case 2:  // subnormals and the smallest normals
+        x = with_exponent(random, 0, 2), y = with_exponent(random, 0, 2);
+        break;
+      default:  // near each other
+        x = with_exponent(random, 1000, 1050);
+        y = x * (1 + static_cast<double>(random.next() % 1000) * 0x1p-20);
+        break;
+    }
+    m.check(cr::hypot(x, y), mpfr.hypot(x, y), x, y);
+  }
+}
+
+TEST(CorrectlyRoundedHypot, ExactAndHalfwayCasesAndSpecials) {
+  Reference mpfr;
+  Mismatches m("hypot");
+  // Pythagorean triples (p^2 - q^2, 2pq, p^2 + q^2) scaled to every binade:
+  // exact results; with p^2 + q^2 of 54 bits, halfway cases.
+  Random random(0x747269706c6573);
+  for (int k = 0; k < 200000; ++k) {
+    const std::uint64_t bound = k % 2 == 0 ? (1u << 26) : (1u << 13);
+    const std::uint64_t p = 2 + random.next() % bound, q = 1 + random.next() % (p - 1);
+    const double a = static_cast<double>(p * p - q * q), b = static_cast<double>(2 * p * q);
+    const int e = -1100 + static_cast<int>(random.next() % 2100);
+    const double x = std::ldexp(a, e), y = std::ldexp(b, e);
+    m.check(cr::hypot(x, y), mpfr.hypot(x, y), x, y);
+    m.check(cr::hypot(-y, x), mpfr.hypot(-y, x), -y, x);
+  }
+  // Halfway cases: odd p^2 + q^2 in [2^53, 2^54), p^2 - q^2 below 2^53.
+  for (int k = 0; k < 100000; ++k) {
+    const std::uint64_t p = 67108864 + random.next() % 27000000;  // p^2 near 2^52 .. 2^53.4
+    const std::uint64_t q = 1 + 2 * (random.next() % (p / 2));
+    const std::uint64_t c = p * p + q * q;
+    if (c < (1ull << 53) || c >= (1ull << 54) || c % 2 == 0) continue;
+    const double a = static_cast<double>(p * p - q * q), b = static_cast<double>(2 * p * q);
+    const int e = -1000 + static_cast<int>(random.next() % 1900);
+    m.check(cr::hypot(std::ldexp(a, e), std::ldexp(b, e)), mpfr.hypot(std::ldexp(a, e), std::ldexp(b, e)),
+            std::ldexp(a, e), std::ldexp(b, e));
+  }
+  for (double x : special_values()) {
+    for (double y : special_values()) m.check(cr::hypot(x, y), mpfr.hypot(x, y), x, y);
+  }
+  // An infinity wins over a NaN; results at the top of the range overflow or not.
+  EXPECT_EQ(bits(cr::hypot(NAN, -HUGE_VAL)), bits(HUGE_VAL));
+  EXPECT_EQ(bits(cr::hypot(0x1.fffffffffffffp1023, 0x1.fffffffffffffp1023)), bits(HUGE_VAL));
+  EXPECT_EQ(bits(cr::hypot(0x1.6a09e667f3bccp1023, 0x1.6a09e667f3bccp1023)), bits(0x1.fffffffffffffp1023));
+  EXPECT_EQ(bits(cr::hypot(3 * 0x1p-1074, 4 * 0x1p-1074)), bits(5 * 0x1p-1074));
+  EXPECT_EQ(bits(cr::hypot(0x1p-1074, 0x1p-1074)), bits(0x1p-1074));
+}
+
+// ---- log -----------------------------------------------------------------------
+
+TEST(CorrectlyRoundedLog, RandomArguments) {
+  Reference mpfr;
+  Mismatches m("log");
+  Random random(0x6c6f67);
+  for (int k = 0; k < random_count; ++k) {
+    double x;
+    switch (k % 4) {
+      case 0:  // any positive double, subnormals included
+        x = from_bits(random.next() >> 1);
+        break;
+      case 1:  // [1/2, 2)
+        x = with_exponent(random, 1022, 1023);
+        break;
+      case 2:  // within 2^-20 of 1
+        x = 1 + static_cast<double>(static_cast<std::int64_t>(random.next() >> 12) - (1ll << 51)) * 0x1p-72;
+        break;
+      default:  // anything at all: negatives, infinities and NaNs too
+        x = any_double(random);
+        break;
+    }
+    m.check(cr::log(std::fabs(x) == x || k % 4 == 3 ? x : -x),
+            mpfr.log(std::fabs(x) == x || k % 4 == 3 ? x : -x), x);
+  }
+}
+
+TEST(CorrectlyRoundedLog, NearOneAndHardCases) {
+  Reference mpfr;
+  Mismatches m("log");
+  // The doubles nearest 1, on both sides, and 1 +- small powers of two.
+  for (int k = 1; k <= 2000; ++k) {
+    const double up = 1 + k * 0x1p-52, down = 1 - k * 0x1p-53;
+    m.check(cr::log(up), mpfr.log(up), up);
+    m.check(cr::log(down), mpfr.log(down), down);
+  }
+  for (int k = 1; k <= 60; ++k) {
+    for (double x : {1 + std::ldexp(1, -k), 1 - std::ldexp(1, -k), 1 + 3 * std::ldexp(1, -k)}) {
+      m.check(cr::log(x), mpfr.log(x), x);
+    }
+  }
+  // The interval boundaries of the reduction, and every power of two.
+  for (std::uint64_t i = 0; i <= 128; ++i) {
+    const std::uint64_t b = 0x3fe6000000000000 + (i << 45);
+    for (std::uint64_t d : {b - 1, b, b + 1})
+      m.check(cr::log(from_bits(d)), mpfr.log(from_bits(d)), from_bits(d));
+  }
+  for (int e = -1074; e <= 1023; ++e)
+    m.check(cr::log(std::ldexp(1, e)), mpfr.log(std::ldexp(1, e)), std::ldexp(1, e));
+  // Worst cases from the literature (Lefevre and Muller), hard for the
+  // directed roundings: log(x) within 2^-117 and 2^-113 of a double.
+  for (double x : {0x1.62a88613629b6p+678, 0x1.ea71d85cee020p-509, 0x1.0000000000001p+0,
+                   0x1.fffffffffffffp+1023, 0x1p-1074}) {
+    m.check(cr::log(x), mpfr.log(x), x);
+  }
+  for (double x : special_values()) m.check(cr::log(x), mpfr.log(x), x);
+  EXPECT_EQ(bits(cr::log(1.0)), bits(0.0));
+  EXPECT_EQ(bits(cr::log(-0.0)), bits(-HUGE_VAL));
+  EXPECT_TRUE(std::isnan(cr::log(-0x1p-1074)));
+}
+
+}  // namespace

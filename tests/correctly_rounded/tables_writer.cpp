@@ -1,0 +1,254 @@
+// Writes src/correctly_rounded_tables.h, the constants of the correctly
+// rounded functions, from MPFR at 400 bits: `nubo_cr_tables_writer >
+// src/correctly_rounded_tables.h`. The test cr_tables_are_current checks that
+// the checked-in file is this program's output.
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <mpfr.h>
+
+namespace {
+
+constexpr mpfr_prec_t working_bits = 400;
+
+struct Big {
+  mpfr_t v;
+  Big() { mpfr_init2(v, working_bits); }
+  ~Big() { mpfr_clear(v); }
+  Big(const Big &) = delete;
+  Big &operator=(const Big &) = delete;
+};
+
+double from_bits(std::uint64_t b) {
+  double d;
+  std::memcpy(&d, &b, sizeof d);
+  return d;
+}
+
+// A double in C's exact hexadecimal notation.
+void print_double(double d) { std::printf("%a", d); }
+
+// v as a Wide: sign, exponent e and the 192-bit significand m (three words,
+// the first holding the leading bit), with v = m * 2^(e - 192), rounded to
+// nearest.
+void print_wide(const mpfr_t v) {
+  if (mpfr_zero_p(v)) {
+    std::printf("{0, 0, {0, 0, 0}}");
+    return;
+  }
+  mpfr_t r;
+  mpfr_init2(r, 192);
+  mpfr_set(r, v, MPFR_RNDN);
+  const int sign = mpfr_signbit(r) ? 1 : 0;
+  mpfr_abs(r, r, MPFR_RNDN);
+  const long e = mpfr_get_exp(r);  // r = 0.1... * 2^e
+  mpfr_t t;
+  mpfr_init2(t, working_bits);
+  mpfr_set(t, r, MPFR_RNDN);
+  mpfr_mul_2si(t, t, -e, MPFR_RNDN);  // in [1/2, 1)
+  std::uint64_t word[3];
+  for (std::uint64_t &w : word) {
+    mpfr_mul_2si(t, t, 64, MPFR_RNDN);
+    mpfr_t f;
+    mpfr_init2(f, working_bits);
+    mpfr_rint_floor(f, t, MPFR_RNDN);
+    w = mpfr_get_uj(f, MPFR_RNDN);
+    mpfr_sub(t, t, f, MPFR_RNDN);
+    mpfr_clear(f);
+  }
+  std::printf("{%d, %ld, {0x%016" PRIx64 ", 0x%016" PRIx64 ", 0x%016" PRIx64 "}}", sign, e, word[0], word[1],
+              word[2]);
+  mpfr_clear(t);
+  mpfr_clear(r);
+}
+
+// v as hi + lo: hi the nearest double to v, or the nearest multiple of
+// 2^-hi_step when hi_step is given, and lo the nearest double to v - hi.
+void split(const mpfr_t v, int hi_step, double &hi, double &lo) {
+  Big t;
+  if (hi_step > 0) {
+    mpfr_mul_2si(t.v, v, hi_step, MPFR_RNDN);
+    mpfr_rint(t.v, t.v, MPFR_RNDN);
+    mpfr_mul_2si(t.v, t.v, -hi_step, MPFR_RNDN);
+    hi = mpfr_get_d(t.v, MPFR_RNDN);
+  } else {
+    hi = mpfr_get_d(v, MPFR_RNDN);
+  }
+  mpfr_sub_d(t.v, v, hi, MPFR_RNDN);
+  lo = mpfr_get_d(t.v, MPFR_RNDN);
+}
+
+void print_constant_pair(const char *name, const mpfr_t v, int hi_step) {
+  double hi, lo;
+  split(v, hi_step, hi, lo);
+  std::printf("constexpr DoubleDouble %s = {", name);
+  print_double(hi);
+  std::printf(", ");
+  print_double(lo);
+  std::printf("};\n");
+}
+
+void print_constant_wide(const char *name, const mpfr_t v) {
+  std::printf("constexpr Wide %s = ", name);
+  print_wide(v);
+  std::printf(";\n");
+}
+
+// ---- The logarithm's reduction ----------------------------------------------
+// z in [0x1.6p-1, 0x1.6p+0) falls into one of 128 intervals by the bits of
+// its representation minus log_offset; each interval has a factor c of 8
+// significant bits with |z * c - 1| < 2^-7, so that r = z * c - 1 is exact.
+
+constexpr std::uint64_t log_offset = 0x3fe6000000000000;
+
+double interval_start(int i) { return from_bits(log_offset + (static_cast<std::uint64_t>(i) << 45)); }
+
+// The largest |z * c - 1| over the interval [a, b].
+double reach(double a, double b, double c) { return std::fmax(std::fabs(a * c - 1), std::fabs(b * c - 1)); }
+
+double best_factor(int i, double &worst) {
+  // The interval's first z and its last (the next one's start less an ulp).
+  const double a = interval_start(i), b = std::nextafter(interval_start(i + 1), 0.0);
+  if (a <= 1.0 && 1.0 <= b + 0x1p-8) {  // the intervals around 1 keep z itself: log(c) = 0
+    worst = reach(a, b, 1.0);
+    return 1.0;
+  }
+  const double centre = 2.0 / (a + b);
+  const double step = centre < 1.0 ? 0x1p-8 : 0x1p-7;  // 8 significant bits
+  double best = 0, best_reach = 1;
+  for (int k = -4; k <= 4; ++k) {
+    const double c = (std::round(centre / step) + k) * step;
+    if (reach(a, b, c) < best_reach) best_reach = reach(a, b, c), best = c;
+  }
+  worst = best_reach;
+  return best;
+}
+
+// The value of entry i of a table.
+using Entry = void (*)(int i, mpfr_t v);
+
+void minus_log_of_factor(int i, mpfr_t v) {
+  double worst;
+  mpfr_set_d(v, best_factor(i, worst), MPFR_RNDN);
+  mpfr_log(v, v, MPFR_RNDN);
+  mpfr_neg(v, v, MPFR_RNDN);
+  if (mpfr_zero_p(v)) mpfr_set_zero(v, 1);
+}
+
+void atan_of_step(int j, mpfr_t v) {
+  mpfr_set_si(v, j, MPFR_RNDN);
+  mpfr_div_si(v, v, 256, MPFR_RNDN);
+  mpfr_atan(v, v, MPFR_RNDN);
+}
+
+void exp2_of_step(int j, mpfr_t v) {
+  mpfr_set_si(v, j, MPFR_RNDN);
+  mpfr_div_si(v, v, 64, MPFR_RNDN);
+  mpfr_exp2(v, v, MPFR_RNDN);
+}
+
+void print_pairs(const char *name, int count, Entry entry) {
+  Big v;
+  std::printf("constexpr DoubleDouble %s[%d] = {\n", name, count);
+  for (int i = 0; i < count; ++i) {
+    entry(i, v.v);
+    double hi, lo;
+    split(v.v, 0, hi, lo);
+    std::printf("    {");
+    print_double(hi);
+    std::printf(", ");
+    print_double(lo);
+    std::printf("},\n");
+  }
+  std::printf("};\n");
+}
+
+void print_wides(const char *name, int count, Entry entry) {
+  Big v;
+  std::printf("constexpr Wide %s[%d] = {\n", name, count);
+  for (int i = 0; i < count; ++i) {
+    entry(i, v.v);
+    std::printf("    ");
+    print_wide(v.v);
+    std::printf(",\n");
+  }
+  std::printf("};\n");
+}
+
+void print_log_tables() {
+  Big v;
+  std::printf("\n// The logarithm: for each of the 128 intervals of z, the factor c and\n");
+  std::printf("// -log(c), as hi + lo with hi a multiple of 2^-42 (so that e * ln2_hi + hi is\n");
+  std::printf("// exact), and to 192 bits.\n");
+  std::printf("constexpr std::uint64_t log_offset = 0x%016" PRIx64 ";\n", log_offset);
+  std::printf("constexpr LogEntry log_table[128] = {\n");
+  double widest = 0;
+  for (int i = 0; i < 128; ++i) {
+    double worst;
+    const double c = best_factor(i, worst);
+    widest = std::fmax(widest, worst);
+    if (worst >= 0x1p-7) {
+      std::fprintf(stderr, "interval %d: |z c - 1| reaches %a\n", i, worst);
+      std::exit(1);
+    }
+    minus_log_of_factor(i, v.v);
+    double hi, lo;
+    split(v.v, 42, hi, lo);
+    std::printf("    {");
+    print_double(c);
+    std::printf(", ");
+    print_double(hi);
+    std::printf(", ");
+    print_double(lo);
+    std::printf("},\n");
+  }
+  std::printf("};\n// (|z c - 1| reaches %a.)\n", widest);
+  print_wides("log_table_wide", 128, minus_log_of_factor);
+}
+
+}  // namespace
+
+int main() {
+  std::printf("// The constants of the correctly rounded functions (correctly_rounded.cpp),\n");
+  std::printf("// written by tests/correctly_rounded/tables_writer.cpp from MPFR: do not edit.\n");
+  std::printf("// A DoubleDouble is hi + lo; a Wide is m * 2^(e - 192), m of 192 bits.\n");
+  std::printf("// Included by correctly_rounded.cpp inside its namespace, after the types.\n");
+  std::printf("#ifndef NUBO_CORRECTLY_ROUNDED_TABLES_H\n#define NUBO_CORRECTLY_ROUNDED_TABLES_H\n\n");
+  Big v;
+  mpfr_const_log2(v.v, MPFR_RNDN);
+  std::printf("// ln 2: hi a multiple of 2^-42, so that e * hi is exact for |e| < 2^11.\n");
+  print_constant_pair("ln2", v.v, 42);
+  print_constant_wide("ln2_wide", v.v);
+  std::printf("// ln 2 / 64: hi a multiple of 2^-42, so that k * hi is exact for |k| < 2^17.\n");
+  mpfr_div_si(v.v, v.v, 64, MPFR_RNDN);
+  print_constant_pair("ln2_by_64", v.v, 42);
+  mpfr_const_log2(v.v, MPFR_RNDN);
+  mpfr_ui_div(v.v, 64, v.v, MPFR_RNDN);
+  std::printf("// 64 / ln 2, for choosing k.\n");
+  std::printf("constexpr double sixty_four_by_ln2 = ");
+  print_double(mpfr_get_d(v.v, MPFR_RNDN));
+  std::printf(";\n");
+  mpfr_const_pi(v.v, MPFR_RNDN);
+  std::printf("// pi and pi / 2.\n");
+  print_constant_pair("pi", v.v, 0);
+  print_constant_wide("pi_wide", v.v);
+  mpfr_div_2si(v.v, v.v, 1, MPFR_RNDN);
+  print_constant_pair("half_pi", v.v, 0);
+  print_constant_wide("half_pi_wide", v.v);
+  mpfr_set_si(v.v, 1, MPFR_RNDN);
+  mpfr_div_si(v.v, v.v, 3, MPFR_RNDN);
+  std::printf("// 1 / 3.\n");
+  print_constant_pair("third", v.v, 0);
+  print_log_tables();
+  std::printf("\n// atan(j / 256) for j = 0 ... 256, as hi + lo and to 192 bits.\n");
+  print_pairs("atan_table", 257, atan_of_step);
+  print_wides("atan_table_wide", 257, atan_of_step);
+  std::printf("\n// 2^(j / 64) for j = 0 ... 63, as hi + lo.\n");
+  print_pairs("exp2_table", 64, exp2_of_step);
+  std::printf("\n#endif\n");
+  return 0;
+}
