@@ -269,4 +269,210 @@ TEST(CorrectlyRoundedLog, NearOneAndHardCases) {
   EXPECT_TRUE(std::isnan(cr::log(-0x1p-1074)));
 }
 
+// ---- asin ----------------------------------------------------------------------
+
+TEST(CorrectlyRoundedAsin, RandomArguments) {
+  Reference mpfr;
+  Mismatches m("asin");
+  Random random(0x6173696e);
+  for (int k = 0; k < random_count; ++k) {
+    double x;
+    switch (k % 4) {
+      case 0:  // any double of magnitude up to 1: every exponent alike
+        x = with_exponent(random, 0, 1022);
+        break;
+      case 1:  // uniform in (-1, 1)
+        x = static_cast<double>(static_cast<std::int64_t>(random.next() >> 10) - (1ll << 53)) * 0x1p-53;
+        break;
+      case 2:  // within 2^-20 of +-1
+        x = (1 - static_cast<double>(random.next() >> 32) * 0x1p-52) * (random.chance(50) ? 1 : -1);
+        break;
+      default:  // anything: beyond 1, infinities and NaNs too
+        x = any_double(random);
+        break;
+    }
+    m.check(cr::asin(x), mpfr.asin(x), x);
+  }
+}
+
+TEST(CorrectlyRoundedAsin, NearOneNearZeroAndSpecials) {
+  Reference mpfr;
+  Mismatches m("asin");
+  for (int k = 1; k <= 5000; ++k) {
+    for (double x : {1 - k * 0x1p-53, -(1 - k * 0x1p-53), 0.5 + k * 0x1p-53, 0.5 - k * 0x1p-54}) {
+      m.check(cr::asin(x), mpfr.asin(x), x);
+    }
+  }
+  // Around 2^-26, where asin(x) stops rounding to x, and the powers of two.
+  for (std::int64_t k = -3000; k <= 3000; ++k) {
+    const double x = from_bits(static_cast<std::uint64_t>(0x3e50000000000000 + k * 0x10000000));
+    m.check(cr::asin(x), mpfr.asin(x), x);
+  }
+  for (int e = -1074; e <= 0; ++e)
+    m.check(cr::asin(std::ldexp(1, e)), mpfr.asin(std::ldexp(1, e)), std::ldexp(1, e));
+  for (double x : special_values()) m.check(cr::asin(x), mpfr.asin(x), x);
+  EXPECT_EQ(bits(cr::asin(-0.0)), bits(-0.0));
+  EXPECT_EQ(bits(cr::asin(1.0)), bits(0x1.921fb54442d18p+0));
+}
+
+// ---- atan2 -----------------------------------------------------------------------
+
+TEST(CorrectlyRoundedAtan2, RandomArguments) {
+  Reference mpfr;
+  Mismatches m("atan2");
+  Random random(0x6174616e32);
+  for (int k = 0; k < random_count; ++k) {
+    double y, x;
+    if (k % 2 == 0) {  // any two doubles
+      y = any_double(random), x = any_double(random);
+    } else {  // exponents within 64 of each other, anywhere in the range
+      const int e = static_cast<int>(random.next() % 2047);
+      const int f = std::max(0, std::min(2046, e - 64 + static_cast<int>(random.next() % 129)));
+      y = with_exponent(random, e, e), x = with_exponent(random, f, f);
+    }
+    m.check(cr::atan2(y, x), mpfr.atan2(y, x), y, x);
+  }
+}
+
+TEST(CorrectlyRoundedAtan2, TinyAndHugeRatiosAndSpecials) {
+  Reference mpfr;
+  Mismatches m("atan2");
+  Random random(0x726174696f);
+  // Ratios near 2^-60 and far beyond, into the subnormals and past them, in
+  // every quadrant.
+  for (int k = 0; k < 200000; ++k) {
+    const int gap = 50 + static_cast<int>(random.next() % 1100);
+    const int e = std::max(0, static_cast<int>(random.next() % 2047) - (k % 3 == 0 ? 0 : gap));
+    const double small = with_exponent(random, e, e);
+    const double large = std::fabs(small) < 0x1p-1022 && gap > 1000
+                             ? with_exponent(random, 1000, 1000)
+                             : std::ldexp(with_exponent(random, 1023, 1023),
+                                          std::min(1023, std::max(-1074, std::ilogb(small) + gap)));
+    m.check(cr::atan2(small, large), mpfr.atan2(small, large), small, large);
+    m.check(cr::atan2(large, small), mpfr.atan2(large, small), large, small);
+  }
+  // Quotients halfway between two subnormals: atan2 lies just below them.
+  for (int k = 1; k < 4000; k += 2) {
+    for (int shift = 0; shift < 60; shift += 7) {
+      const double y = std::ldexp(static_cast<double>(k), -1075 + 600 + shift),
+                   x = std::ldexp(1, 600 + shift);
+      m.check(cr::atan2(y, x), mpfr.atan2(y, x), y, x);
+      m.check(cr::atan2(y, 3 * x), mpfr.atan2(y, 3 * x), y, 3 * x);
+    }
+  }
+  // Equal and nearly equal magnitudes: 1 and its neighbours in every quadrant.
+  for (int k = -1000; k <= 1000; ++k) {
+    const double y = 1 + k * 0x1p-52;
+    for (double x : {1.0, -1.0}) {
+      m.check(cr::atan2(y, x), mpfr.atan2(y, x), y, x);
+      m.check(cr::atan2(-x, y), mpfr.atan2(-x, y), -x, y);
+    }
+  }
+  for (double y : special_values()) {
+    for (double x : special_values()) m.check(cr::atan2(y, x), mpfr.atan2(y, x), y, x);
+  }
+  EXPECT_EQ(bits(cr::atan2(-0.0, -0.0)), bits(-0x1.921fb54442d18p+1));
+  EXPECT_EQ(bits(cr::atan2(0x1.8p-1000, 0x1p74)), bits(0x1p-1074));  // just below 1.5 * 2^-1074
+}
+
+// ---- pow ----------------------------------------------------------------------
+
+TEST(CorrectlyRoundedPow, RandomArguments) {
+  Reference mpfr;
+  Mismatches m("pow");
+  Random random(0x706f77);
+  for (int k = 0; k < random_count; ++k) {
+    double x, y;
+    switch (k % 5) {
+      case 0:  // any two doubles
+        x = any_double(random), y = any_double(random);
+        break;
+      case 1:
+      case 2: {  // any x > 0, y spread over the results' whole range, subnormals included
+        x = from_bits(random.next() >> 1);
+        const double log2_x = std::log2(x);
+        const double u =
+            static_cast<double>(static_cast<std::int64_t>(random.next() >> 11) - (1ll << 52)) * 0x1p-52;
+        y = log2_x == 0 ? u : u * 1120 / std::fabs(log2_x);
+        break;
+      }
+      case 3:  // x near 1, y large
+        x = 1 + static_cast<double>(static_cast<std::int64_t>(random.next() >> 24) - (1ll << 39)) * 0x1p-60;
+        y = static_cast<double>(static_cast<std::int64_t>(random.next() >> 24) - (1ll << 39)) * 0x1p-20;
+        break;
+      default:  // negative x with integer y, and small integer powers
+        x = -from_bits((random.next() >> 2) | 0x3000000000000000);
+        y = static_cast<double>(static_cast<int>(random.next() % 81) - 40);
+        break;
+    }
+    m.check(cr::pow(x, y), mpfr.pow(x, y), x, y);
+  }
+}
+
+TEST(CorrectlyRoundedPow, ExactAndHalfwayCases) {
+  Reference mpfr;
+  Mismatches m("pow");
+  Random random(0x6578616374);
+  // Integer powers of numbers with few significant bits: exact results and,
+  // with 54 bits, halfway cases; in every binade, subnormals included.
+  for (int k = 0; k < 300000; ++k) {
+    const int n = 2 + static_cast<int>(random.next() % 40);
+    const int bits_kept = 1 + static_cast<int>(random.next() % (54 / n + 2));
+    const double mantissa = static_cast<double>((random.next() % (1ull << bits_kept)) | 1);
+    const int e = -1100 / n + static_cast<int>(random.next() % static_cast<std::uint64_t>(2100 / n));
+    const double x = std::ldexp(mantissa, e) * (random.chance(20) ? -1 : 1);
+    m.check(cr::pow(x, n), mpfr.pow(x, n), x, n);
+  }
+  // Half-integer and quarter powers of squares and fourth powers: x^(n/2)
+  // and x^(n/4) exact or halfway.
+  for (int k = 0; k < 100000; ++k) {
+    const std::uint64_t root = 1 + random.next() % (1u << 13);
+    const int twice = k % 2 == 0 ? 2 : 4;
+    const double x = std::ldexp(static_cast<double>(twice == 2 ? root * root : root * root * root * root),
+                                twice * (-200 + static_cast<int>(random.next() % 400)));
+    const double y = static_cast<double>(static_cast<int>(random.next() % 41) - 20) / twice;
+    m.check(cr::pow(x, y), mpfr.pow(x, y), x, y);
+  }
+  // Powers of two to dyadic exponents, across the underflow and overflow.
+  for (int k = 0; k < 20000; ++k) {
+    const double x = std::ldexp(1, static_cast<int>(random.next() % 2099) - 1074);
+    const double y =
+        static_cast<double>(static_cast<int>(random.next() % 8001) - 4000) / (1 << (random.next() % 4));
+    m.check(cr::pow(x, y), mpfr.pow(x, y), x, y);
+  }
+  const double cases[][2] = {
+      {0x1.5ec8p-2, 4},  // glibc's misrounded tie
+      {3, 34},           // 3^34: 54 bits, a halfway case
+      {2, -1075},        // halfway between 0 and the smallest subnormal
+      {0.5, 1074.5},
+      {4, -537.25},
+      {0x1.8p0, 0.5},
+      {9, 1.5},
+      {0x1.0000000000001p0, 0x1p60},
+      {0x1p-1074, 0.5},
+      {0x1p-1074, -0.5},
+      {10, 308},
+      {10, 309},
+      {10, -323},
+      {10, -324},
+      {0x1.fffffffffffffp-1, 0x1p62},
+      {2, 1023.9999999999999},
+      {2, 1024},
+      {-2, 1023},
+      {-2, -1074},
+      {-2, -1075},
+  };
+  for (const auto &c : cases) m.check(cr::pow(c[0], c[1]), mpfr.pow(c[0], c[1]), c[0], c[1]);
+  for (double x : special_values()) {
+    for (double y : special_values()) m.check(cr::pow(x, y), mpfr.pow(x, y), x, y);
+  }
+  EXPECT_EQ(bits(cr::pow(0x1.5ec8p-2, 4)), bits(mpfr.pow(0x1.5ec8p-2, 4)));
+  EXPECT_EQ(bits(cr::pow(NAN, 0.0)), bits(1.0));
+  EXPECT_EQ(bits(cr::pow(1.0, NAN)), bits(1.0));
+  EXPECT_EQ(bits(cr::pow(-0.0, -3.0)), bits(-HUGE_VAL));
+  EXPECT_EQ(bits(cr::pow(-HUGE_VAL, 3.0)), bits(-HUGE_VAL));
+  EXPECT_EQ(bits(cr::pow(-1.0, HUGE_VAL)), bits(1.0));
+  EXPECT_TRUE(std::isnan(cr::pow(-2.0, 0.5)));
+}
+
 }  // namespace
