@@ -28,6 +28,15 @@
 #define NUBO_API
 #endif
 
+/* The math behind the powers, logarithms, arcsines, arctangents and
+ * hypotenuses the functions take: 0 the system's math library, whose last
+ * bit may differ from one platform to another; 1 the library's own
+ * correctly rounded functions, the same bits on every platform. A build
+ * configured with -DNUBO_MATH=correctly-rounded installs this header with 1. */
+#ifndef NUBO_MATH_CORRECTLY_ROUNDED
+#define NUBO_MATH_CORRECTLY_ROUNDED 0
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif

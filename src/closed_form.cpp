@@ -86,7 +86,7 @@ double nubo_solve_power(int mode, double voltage, double current, double resista
 
 double nubo_solve_critical_angle(double incident_index, double transmitted_index) {
   if (nubo_solve_critical_angle_refuses(incident_index, transmitted_index)) return -1.0;
-  return std::asin(transmitted_index / incident_index) * nubo::rad_to_deg;
+  return nubo::math::asin(transmitted_index / incident_index) * nubo::rad_to_deg;
 }
 
 double nubo_solve_wave_speed(double frequency, double wavelength) { return frequency * wavelength; }
@@ -95,7 +95,7 @@ double nubo_solve_centripetal_scaling(double speed_factor) { return speed_factor
 
 double nubo_solve_hypotenuse(double leg_a, double leg_b) {
   // hypot does not overflow where the squares of large legs would.
-  return std::hypot(leg_a, leg_b);
+  return nubo::math::hypot(leg_a, leg_b);
 }
 
 double nubo_solve_rectangle_area(double width, double height) { return width * height; }

@@ -29,9 +29,9 @@ int nubo_complex_div(double *out_re, double *out_im, double a_re, double a_im, d
   return 1;
 }
 
-double nubo_complex_mag(double re, double im) { return std::hypot(re, im); }
+double nubo_complex_mag(double re, double im) { return nubo::math::hypot(re, im); }
 
 double nubo_complex_arg(double re, double im) {
   // -180 to 180 degrees; the sign of a zero imaginary part picks the end.
-  return std::atan2(im, re) * nubo::rad_to_deg;
+  return nubo::math::atan2(im, re) * nubo::rad_to_deg;
 }

@@ -12,6 +12,7 @@
 
 #include "expression_reading.h"
 #include "guards.h"
+#include "math_tools.h"
 #include "text_locale.h"
 
 namespace nubo {
@@ -116,7 +117,7 @@ class ExprParser {
     if (peek() != '^') return base;
     consume();
     double exponent = parse_nested(&ExprParser::parse_factor);
-    return std::pow(base, exponent);
+    return nubo::math::pow(base, exponent);
   }
 
   // primary := { "+" | "-" } ( "(" expression ")" | number )

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "guards.h"
+#include "math_tools.h"
 #include "nubo.h"
 #include "trial_division.h"
 
@@ -95,7 +96,7 @@ double nubo_nCr(int n, int r) {
 
 double nubo_log_base(double base, double x) {
   if (nubo_log_base_refuses(base, x)) return -1.0;
-  const double log_x = std::log(x);
-  const double log_of_base = std::log(base);
+  const double log_x = nubo::math::log(x);
+  const double log_of_base = nubo::math::log(base);
   return log_x / log_of_base;
 }

@@ -5,10 +5,39 @@
 
 #include <cmath>
 
+#include "correctly_rounded.h"
 #include "guards.h"
 #include "nubo.h"
 
 namespace nubo {
+
+// The math library's functions the library calls: the system's, or in a
+// build with NUBO_MATH_CORRECTLY_ROUNDED the library's own correctly rounded
+// ones.
+namespace math {
+constexpr bool correctly_rounded = NUBO_MATH_CORRECTLY_ROUNDED != 0;
+
+inline double pow(double x, double y) {
+  if constexpr (correctly_rounded) return nubo::correctly_rounded::pow(x, y);
+  return std::pow(x, y);
+}
+inline double log(double x) {
+  if constexpr (correctly_rounded) return nubo::correctly_rounded::log(x);
+  return std::log(x);
+}
+inline double asin(double x) {
+  if constexpr (correctly_rounded) return nubo::correctly_rounded::asin(x);
+  return std::asin(x);
+}
+inline double atan2(double y, double x) {
+  if constexpr (correctly_rounded) return nubo::correctly_rounded::atan2(y, x);
+  return std::atan2(y, x);
+}
+inline double hypot(double x, double y) {
+  if constexpr (correctly_rounded) return nubo::correctly_rounded::hypot(x, y);
+  return std::hypot(x, y);
+}
+}  // namespace math
 
 // Radians to degrees.
 constexpr double rad_to_deg = 57.29577951308232;

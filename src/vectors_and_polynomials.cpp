@@ -46,8 +46,8 @@ namespace {
 // F(t) = a*t^4/4 + b*t^3/3 + c*t^2/2 + d*t, with the coefficient factors
 // formed once by the caller. The powers are computed in the order t^4, t^3.
 double antiderivative(double t, double a_quarter, double b_third, double c_half, double d) {
-  const double t4 = std::pow(t, 4.0);
-  const double t3 = std::pow(t, 3.0);
+  const double t4 = nubo::math::pow(t, 4.0);
+  const double t3 = nubo::math::pow(t, 3.0);
   return (((t4 * a_quarter) + (t3 * b_third)) + ((t * t) * c_half)) + (t * d);
 }
 

@@ -3,17 +3,23 @@
 # from there (it finds its library through its RUNPATH), and builds small C
 # and C++ programs against the install, through find_package(nubo) and
 # through pkg-config, and runs them.
-#   install_test.sh BUILD_DIR SOURCE_DIR C_COMPILER CXX_COMPILER
+# The installed header says which math the build has (MATH: 0 the system's,
+# 1 the correctly rounded functions).
+#   install_test.sh BUILD_DIR SOURCE_DIR C_COMPILER CXX_COMPILER MATH
 set -eu
 build=$1
 source=$2
 cc=$3
 cxx=$4
+math=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 libdir=$(dirname "$(find "$work/prefix" -name libnubo.so.1 | head -n 1)")
+header=$(find "$work/prefix" -name nubo.h | head -n 1)
+printf '#include "%s"\nint math = NUBO_MATH_CORRECTLY_ROUNDED;\n' "$header" | "$cc" -E -P -x c - | grep -qx "int math = $math;" ||
+  { echo "the installed nubo.h does not say NUBO_MATH_CORRECTLY_ROUNDED $math"; exit 1; }
 
 if [ -x "$work/prefix/bin/nubo-calc" ]; then
   echo "== the installed nubo-calc"

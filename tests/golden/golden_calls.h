@@ -367,6 +367,16 @@ inline std::string platform() {
   return name;
 }
 
+// The math functions behind the library's powers, logarithms, arcsines,
+// arctangents and hypotenuses. The system's may differ from one platform to
+// another in their last bits, within each line's budget; the library's own
+// correctly rounded ones give the same bits everywhere, with no budget.
+constexpr bool math_has_budget = NUBO_MATH_CORRECTLY_ROUNDED == 0;
+
+inline std::string math() {
+  return math_has_budget ? "the system's math library" : "the library's correctly rounded math functions";
+}
+
 // How far apart two doubles are, in units in the last place: their distance
 // on the line of all doubles in order (-0 and +0 one apart).
 inline std::uint64_t ulps_apart(double a, double b) {

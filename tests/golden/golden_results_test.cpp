@@ -1,7 +1,9 @@
 // Replays golden_results.txt: every call must give the recorded bits. The
 // library's own arithmetic must match everywhere; values from the C math
 // library must match on the platform that wrote the file, and elsewhere
-// stay within the budget recorded on their line.
+// stay within the budget recorded on their line. A build with the
+// library's own correctly rounded math functions has no budget: every
+// result matches everywhere.
 #include <cmath>
 #include <cstdint>
 #include <iostream>
@@ -22,7 +24,8 @@ namespace {
 // aarch64 0x7ff8000000000000, SPARC 0x7fffffffffffffff and legacy-NaN MIPS
 // 0x7ff7ffffffffffff, so any NaN agrees with any NaN. The NaN sentinel is
 // the exception: its bits are the contract's on every platform. The math
-// library's doubles agree within `budget` ulps.
+// library's doubles agree within `budget` ulps, or exactly where the math
+// is the library's own.
 enum class Agreement { exact, other_nan, within_budget, differ };
 
 // A line's budget is glibc's, and every platform's math library keeps it:
@@ -40,6 +43,7 @@ Agreement agree(const std::string &recorded, const std::string &replayed, bool s
   const double a = golden::from_bits(a_bits), b = golden::from_bits(b_bits);
   if (std::isnan(a) || std::isnan(b))
     return std::isnan(a) && std::isnan(b) ? Agreement::other_nan : Agreement::differ;
+  if (!golden::math_has_budget) return Agreement::differ;
   if (budget >= 0 && golden::ulps_apart(a, b) <= static_cast<std::uint64_t>(budget))
     return Agreement::within_budget;
   return Agreement::differ;
@@ -65,9 +69,10 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
   const std::vector<golden::Line> lines = golden::read_golden(NUBO_GOLDEN_RESULTS, written_on);
   ASSERT_GE(lines.size(), 3000u) << NUBO_GOLDEN_RESULTS;
   const bool same_platform = written_on == golden::platform();
-  std::cout << "written on " << written_on << ", replayed on " << golden::platform()
-            << (same_platform ? ": every result bit for bit\n"
-                              : ": the math library's results within their budget\n");
+  std::cout << "written on " << written_on << ", replayed on " << golden::platform() << " with "
+            << golden::math()
+            << (same_platform || !golden::math_has_budget ? ": every result bit for bit\n"
+                                                          : ": its results within their budget\n");
 
   std::vector<std::string> seen;
   int failures = 0, within_budget = 0, other_nans = 0, sentinels = 0, left_out = 0, left_out_calls = 0;
@@ -130,8 +135,9 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
     std::cout << left_out << " is_prime lines of numbers from 2^40 on left out under emulation\n";
   }
   if (!same_platform) {
-    std::cout << within_budget << " math-library results differ in their last bits, within budget; "
-              << other_nans << " NaNs differ in their sign or payload; " << sentinels
+    if (golden::math_has_budget)
+      std::cout << within_budget << " math-library results differ in their last bits, within budget; ";
+    std::cout << other_nans << " NaNs differ in their sign or payload; " << sentinels
               << " NaN sentinels bit for bit\n";
     if (within_budget > 0) {
       std::cout << "the widest: " << widest.ulps << " ulps, in " << widest.function << "\n";
