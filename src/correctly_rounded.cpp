@@ -23,6 +23,9 @@
 #include <cstring>
 
 namespace nubo::correctly_rounded {
+#if defined(NUBO_CORRECTLY_ROUNDED_SLOW_PATHS)
+inline namespace slow_paths {
+#endif
 namespace {
 
 using u64 = std::uint64_t;
@@ -1057,4 +1060,7 @@ double pow(double x, double y) {
   return sign * power(a, y);
 }
 
+#if defined(NUBO_CORRECTLY_ROUNDED_SLOW_PATHS)
+}  // namespace slow_paths
+#endif
 }  // namespace nubo::correctly_rounded

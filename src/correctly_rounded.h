@@ -8,11 +8,22 @@
 
 namespace nubo::correctly_rounded {
 
+// The unit built with NUBO_CORRECTLY_ROUNDED_SLOW_PATHS (for the tests and
+// benchmarks) sends every argument through its slow path, under names of its
+// own.
+#if defined(NUBO_CORRECTLY_ROUNDED_SLOW_PATHS)
+inline namespace slow_paths {
+#endif
+
 double pow(double x, double y);
 double log(double x);
 double asin(double x);
 double atan2(double y, double x);
 double hypot(double x, double y);
+
+#if defined(NUBO_CORRECTLY_ROUNDED_SLOW_PATHS)
+}  // namespace slow_paths
+#endif
 
 }  // namespace nubo::correctly_rounded
 
