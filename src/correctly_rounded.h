@@ -1,30 +1,39 @@
-// The library's own pow, log, asin, atan2 and hypot, correctly rounded: each
-// returns the double nearest to the exact value (ties to even), subnormal
-// results included, with the special cases of C's Annex F, and the same bits
-// on every target. They use no math library: only the IEEE square root.
-// correctly_rounded.cpp says how, and how closely each step is bounded.
+// Correctly rounded pow, log, asin, atan2 and hypot (src/correctly_rounded/):
+// round to nearest, ties to even, subnormals and the special cases as C's
+// Annex F gives them, the same bits on every target.
+//
+// Method (Ziv's strategy). Each function first evaluates its value in
+// double-double arithmetic, as hi + lo with a proven bound on the relative
+// error, and returns RN(hi + lo) when the whole interval of that error rounds
+// to one double (the rounding test). The rare arguments that fail the test
+// (about one in a few thousand) go to a slow path in 192-bit arithmetic
+// (Wide) whose error bound, 2^-168 or below, is far beneath the worst cases
+// of these functions in the literature (for log, 2^-118 relative to the
+// value); exact results and exact halfway cases, which no precision can
+// round, are found first and rounded exactly: only x = 1 for log and 0 for
+// asin and atan2, the exact and halfway sums of squares of hypot, and the
+// dyadic powers of pow. Each unit documents its function's bounds.
 #ifndef NUBO_CORRECTLY_ROUNDED_H
 #define NUBO_CORRECTLY_ROUNDED_H
 
-namespace nubo::correctly_rounded {
-
-// The unit built with NUBO_CORRECTLY_ROUNDED_SLOW_PATHS (for the tests and
-// benchmarks) sends every argument through its slow path, under names of its
-// own.
+// The units built with NUBO_CORRECTLY_ROUNDED_SLOW_PATHS (for the tests and
+// benchmarks) send every argument through its slow path, under names of
+// their own, so that one program can hold both builds.
 #if defined(NUBO_CORRECTLY_ROUNDED_SLOW_PATHS)
-inline namespace slow_paths {
+#define NUBO_CORRECTLY_ROUNDED_VARIANT slow_paths
+#else
+#define NUBO_CORRECTLY_ROUNDED_VARIANT fast_paths
 #endif
 
+namespace nubo::correctly_rounded {
+inline namespace NUBO_CORRECTLY_ROUNDED_VARIANT {
 double pow(double x, double y);
 double log(double x);
 double asin(double x);
 double atan2(double y, double x);
 double hypot(double x, double y);
 
-#if defined(NUBO_CORRECTLY_ROUNDED_SLOW_PATHS)
-}  // namespace slow_paths
-#endif
-
+}  // namespace NUBO_CORRECTLY_ROUNDED_VARIANT
 }  // namespace nubo::correctly_rounded
 
 #endif

@@ -85,7 +85,7 @@ void split(const mpfr_t v, int hi_step, double &hi, double &lo) {
 void print_constant_pair(const char *name, const mpfr_t v, int hi_step) {
   double hi, lo;
   split(v, hi_step, hi, lo);
-  std::printf("constexpr DoubleDouble %s = {", name);
+  std::printf("inline constexpr DoubleDouble %s = {", name);
   print_double(hi);
   std::printf(", ");
   print_double(lo);
@@ -93,7 +93,7 @@ void print_constant_pair(const char *name, const mpfr_t v, int hi_step) {
 }
 
 void print_constant_wide(const char *name, const mpfr_t v) {
-  std::printf("constexpr Wide %s = ", name);
+  std::printf("inline constexpr Wide %s = ", name);
   print_wide(v);
   std::printf(";\n");
 }
@@ -153,7 +153,7 @@ void exp2_of_step(int j, mpfr_t v) {
 
 void print_pairs(const char *name, int count, Entry entry) {
   Big v;
-  std::printf("constexpr DoubleDouble %s[%d] = {\n", name, count);
+  std::printf("inline constexpr DoubleDouble %s[%d] = {\n", name, count);
   for (int i = 0; i < count; ++i) {
     entry(i, v.v);
     double hi, lo;
@@ -169,7 +169,7 @@ void print_pairs(const char *name, int count, Entry entry) {
 
 void print_wides(const char *name, int count, Entry entry) {
   Big v;
-  std::printf("constexpr Wide %s[%d] = {\n", name, count);
+  std::printf("inline constexpr Wide %s[%d] = {\n", name, count);
   for (int i = 0; i < count; ++i) {
     entry(i, v.v);
     std::printf("    ");
@@ -184,8 +184,8 @@ void print_log_tables() {
   std::printf("\n// The logarithm: for each of the 128 intervals of z, the factor c and\n");
   std::printf("// -log(c), as hi + lo with hi a multiple of 2^-42 (so that e * ln2_hi + hi is\n");
   std::printf("// exact), and to 192 bits.\n");
-  std::printf("constexpr std::uint64_t log_offset = 0x%016" PRIx64 ";\n", log_offset);
-  std::printf("constexpr LogEntry log_table[128] = {\n");
+  std::printf("inline constexpr std::uint64_t log_offset = 0x%016" PRIx64 ";\n", log_offset);
+  std::printf("inline constexpr LogEntry log_table[128] = {\n");
   double widest = 0;
   for (int i = 0; i < 128; ++i) {
     double worst;
@@ -213,11 +213,13 @@ void print_log_tables() {
 }  // namespace
 
 int main() {
-  std::printf("// The constants of the correctly rounded functions (correctly_rounded.cpp),\n");
+  std::printf("// The constants of the correctly rounded functions (src/correctly_rounded/),\n");
   std::printf("// written by tests/correctly_rounded/tables_writer.cpp from MPFR: do not edit.\n");
   std::printf("// A DoubleDouble is hi + lo; a Wide is m * 2^(e - 192), m of 192 bits.\n");
-  std::printf("// Included by correctly_rounded.cpp inside its namespace, after the types.\n");
   std::printf("#ifndef NUBO_CORRECTLY_ROUNDED_TABLES_H\n#define NUBO_CORRECTLY_ROUNDED_TABLES_H\n\n");
+  std::printf("#include \"correctly_rounded/wide.h\"\n\n");
+  std::printf("namespace nubo::correctly_rounded {\ninline namespace NUBO_CORRECTLY_ROUNDED_VARIANT {\n\n");
+  std::printf("struct LogEntry {\n  double c, minus_log_hi, minus_log_lo;\n};\n\n");
   Big v;
   mpfr_const_log2(v.v, MPFR_RNDN);
   std::printf("// ln 2: hi a multiple of 2^-42, so that e * hi is exact for |e| < 2^11.\n");
@@ -229,7 +231,7 @@ int main() {
   mpfr_const_log2(v.v, MPFR_RNDN);
   mpfr_ui_div(v.v, 64, v.v, MPFR_RNDN);
   std::printf("// 64 / ln 2, for choosing k.\n");
-  std::printf("constexpr double sixty_four_by_ln2 = ");
+  std::printf("inline constexpr double sixty_four_by_ln2 = ");
   print_double(mpfr_get_d(v.v, MPFR_RNDN));
   std::printf(";\n");
   mpfr_const_pi(v.v, MPFR_RNDN);
@@ -249,6 +251,7 @@ int main() {
   print_wides("atan_table_wide", 257, atan_of_step);
   std::printf("\n// 2^(j / 64) for j = 0 ... 63, as hi + lo.\n");
   print_pairs("exp2_table", 64, exp2_of_step);
+  std::printf("\n}  // namespace NUBO_CORRECTLY_ROUNDED_VARIANT\n}  // namespace nubo::correctly_rounded\n");
   std::printf("\n#endif\n");
   return 0;
 }

@@ -1,30 +1,38 @@
-// The constants of the correctly rounded functions (correctly_rounded.cpp),
+// The constants of the correctly rounded functions (src/correctly_rounded/),
 // written by tests/correctly_rounded/tables_writer.cpp from MPFR: do not edit.
 // A DoubleDouble is hi + lo; a Wide is m * 2^(e - 192), m of 192 bits.
-// Included by correctly_rounded.cpp inside its namespace, after the types.
 #ifndef NUBO_CORRECTLY_ROUNDED_TABLES_H
 #define NUBO_CORRECTLY_ROUNDED_TABLES_H
 
+#include "correctly_rounded/wide.h"
+
+namespace nubo::correctly_rounded {
+inline namespace NUBO_CORRECTLY_ROUNDED_VARIANT {
+
+struct LogEntry {
+  double c, minus_log_hi, minus_log_lo;
+};
+
 // ln 2: hi a multiple of 2^-42, so that e * hi is exact for |e| < 2^11.
-constexpr DoubleDouble ln2 = {0x1.62e42fefa38p-1, 0x1.ef35793c7673p-45};
-constexpr Wide ln2_wide = {0, 0, {0xb17217f7d1cf79ab, 0xc9e3b39803f2f6af, 0x40f343267298b62e}};
+inline constexpr DoubleDouble ln2 = {0x1.62e42fefa38p-1, 0x1.ef35793c7673p-45};
+inline constexpr Wide ln2_wide = {0, 0, {0xb17217f7d1cf79ab, 0xc9e3b39803f2f6af, 0x40f343267298b62e}};
 // ln 2 / 64: hi a multiple of 2^-42, so that k * hi is exact for |k| < 2^17.
-constexpr DoubleDouble ln2_by_64 = {0x1.62e42fefap-7, 0x1.cf79abc9e3b3ap-46};
+inline constexpr DoubleDouble ln2_by_64 = {0x1.62e42fefap-7, 0x1.cf79abc9e3b3ap-46};
 // 64 / ln 2, for choosing k.
-constexpr double sixty_four_by_ln2 = 0x1.71547652b82fep+6;
+inline constexpr double sixty_four_by_ln2 = 0x1.71547652b82fep+6;
 // pi and pi / 2.
-constexpr DoubleDouble pi = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
-constexpr Wide pi_wide = {0, 2, {0xc90fdaa22168c234, 0xc4c6628b80dc1cd1, 0x29024e088a67cc74}};
-constexpr DoubleDouble half_pi = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
-constexpr Wide half_pi_wide = {0, 1, {0xc90fdaa22168c234, 0xc4c6628b80dc1cd1, 0x29024e088a67cc74}};
+inline constexpr DoubleDouble pi = {0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53};
+inline constexpr Wide pi_wide = {0, 2, {0xc90fdaa22168c234, 0xc4c6628b80dc1cd1, 0x29024e088a67cc74}};
+inline constexpr DoubleDouble half_pi = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
+inline constexpr Wide half_pi_wide = {0, 1, {0xc90fdaa22168c234, 0xc4c6628b80dc1cd1, 0x29024e088a67cc74}};
 // 1 / 3.
-constexpr DoubleDouble third = {0x1.5555555555555p-2, 0x1.5555555555555p-56};
+inline constexpr DoubleDouble third = {0x1.5555555555555p-2, 0x1.5555555555555p-56};
 
 // The logarithm: for each of the 128 intervals of z, the factor c and
 // -log(c), as hi + lo with hi a multiple of 2^-42 (so that e * ln2_hi + hi is
 // exact), and to 192 bits.
-constexpr std::uint64_t log_offset = 0x3fe6000000000000;
-constexpr LogEntry log_table[128] = {
+inline constexpr std::uint64_t log_offset = 0x3fe6000000000000;
+inline constexpr LogEntry log_table[128] = {
     {0x1.74p+0, -0x1.7eaf83b82bp-2, 0x1.e4da62d0c25adp-49},
     {0x1.72p+0, -0x1.792a55fdd4p-2, -0x1.e89f057691feap-44},
     {0x1.7p+0, -0x1.739d7f6bbdp-2, -0x1.a7389314feb5p-52},
@@ -155,7 +163,7 @@ constexpr LogEntry log_table[128] = {
     {0x1.76p-1, 0x1.419b423d5fp-2, -0x1.ce379226de3ecp-44},
 };
 // (|z c - 1| reaches 0x1.fffffffffffp-8.)
-constexpr Wide log_table_wide[128] = {
+inline constexpr Wide log_table_wide[128] = {
     {1, -1, {0xbf57c1dc157e1b25, 0x9d2f3da52a086e2c, 0x197f97ee3dd1a968}},
     {1, -1, {0xbc952afeea3d13e0, 0xaed23fd3dad02b3f, 0x865de3071faf7abd}},
     {1, -1, {0xb9cebfb5de8034e7, 0x12629fd69f7bcb55, 0xbbc21b9d4b2eaf77}},
@@ -287,7 +295,7 @@ constexpr Wide log_table_wide[128] = {
 };
 
 // atan(j / 256) for j = 0 ... 256, as hi + lo and to 192 bits.
-constexpr DoubleDouble atan_table[257] = {
+inline constexpr DoubleDouble atan_table[257] = {
     {0x0p+0, 0x0p+0},
     {0x1.ffff5555bbbb7p-9, 0x1.4bb12afb6b6d5p-64},
     {0x1.fffd555bbba97p-8, 0x1.68062351fbbe6p-63},
@@ -546,7 +554,7 @@ constexpr DoubleDouble atan_table[257] = {
     {0x1.911f35199833bp-1, 0x1.3ae8a0edbf522p-57},
     {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
 };
-constexpr Wide atan_table_wide[257] = {
+inline constexpr Wide atan_table_wide[257] = {
     {0, 0, {0, 0, 0}},
     {0, -8, {0xffffaaaaddddb94b, 0xb12afb6b6d4f7e16, 0x7c18baeb9bc95789}},
     {0, -7, {0xfffeaaadddd4b968, 0x062351fbbe60af47, 0x6856a0171a2f001b}},
@@ -807,7 +815,7 @@ constexpr Wide atan_table_wide[257] = {
 };
 
 // 2^(j / 64) for j = 0 ... 63, as hi + lo.
-constexpr DoubleDouble exp2_table[64] = {
+inline constexpr DoubleDouble exp2_table[64] = {
     {0x1p+0, 0x0p+0},
     {0x1.02c9a3e778061p+0, -0x1.19083535b085dp-56},
     {0x1.059b0d3158574p+0, 0x1.d73e2a475b465p-55},
@@ -873,5 +881,8 @@ constexpr DoubleDouble exp2_table[64] = {
     {0x1.f50765b6e454p+0, 0x1.9d3e12dd8a18bp-54},
     {0x1.fa7c1819e90d8p+0, 0x1.74853f3a5931ep-55},
 };
+
+}  // namespace NUBO_CORRECTLY_ROUNDED_VARIANT
+}  // namespace nubo::correctly_rounded
 
 #endif
