@@ -75,9 +75,9 @@ Wide atan_of_ratio(const Wide &t) {
   const Wide u = multiply(subtract(t, c), reciprocal(add(one(), multiply(t, c))));
   const Wide u2 = multiply(u, u);
   Wide term = u, sum = u;
-  for (std::uint32_t k = 3; k <= 21; k += 2) {
+  for (int k = 3; k <= 21; k += 2) {
     term = negated(multiply(term, u2));
-    sum = add(sum, divide(term, k));
+    sum = add(sum, multiply(term, inverse_wide[k]));
   }
   return add(atan_table_wide[j], sum);
 }

@@ -34,9 +34,9 @@ Wide log_wide(const LogReduction &x) {
     const Wide u = multiply(r, reciprocal(add(wide(2.0), r)));
     const Wide u2 = multiply(u, u);
     Wide term = u, sum = u;
-    for (std::uint32_t k = 3; k <= 25; k += 2) {
+    for (int k = 3; k <= 25; k += 2) {
       term = multiply(term, u2);
-      sum = add(sum, divide(term, k));
+      sum = add(sum, multiply(term, inverse_wide[k]));
     }
     log1p = scaled(sum, 1);
   }

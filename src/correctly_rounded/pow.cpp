@@ -175,7 +175,7 @@ Wide exp_wide(const Wide &t) {
       static_cast<double>(static_cast<i64>(to_double(t) * 0x1.71547652b82fep0 + 0x1.8p52) - (i64{3} << 51));
   const Wide s = scaled(subtract(t, multiply(ln2_wide, wide(k))), -10);
   Wide e = one();
-  for (std::uint32_t n = 14; n >= 1; --n) e = add(one(), divide(multiply(s, e), n));
+  for (int n = 14; n >= 1; --n) e = add(one(), multiply(multiply(s, e), inverse_wide[n]));
   for (int squaring = 0; squaring < 10; ++squaring) e = multiply(e, e);
   return scaled(e, static_cast<int>(k));
 }

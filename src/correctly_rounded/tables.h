@@ -882,6 +882,37 @@ inline constexpr DoubleDouble exp2_table[64] = {
     {0x1.fa7c1819e90d8p+0, 0x1.74853f3a5931ep-55},
 };
 
+// 1 / k for k = 1 ... 25 (0 for k = 0), to 192 bits: the slow paths' series
+// multiply by these in place of dividing.
+inline constexpr Wide inverse_wide[26] = {
+    {0, 0, {0, 0, 0}},
+    {0, 1, {0x8000000000000000, 0x0000000000000000, 0x0000000000000000}},
+    {0, 0, {0x8000000000000000, 0x0000000000000000, 0x0000000000000000}},
+    {0, -1, {0xaaaaaaaaaaaaaaaa, 0xaaaaaaaaaaaaaaaa, 0xaaaaaaaaaaaaaaab}},
+    {0, -1, {0x8000000000000000, 0x0000000000000000, 0x0000000000000000}},
+    {0, -2, {0xcccccccccccccccc, 0xcccccccccccccccc, 0xcccccccccccccccd}},
+    {0, -2, {0xaaaaaaaaaaaaaaaa, 0xaaaaaaaaaaaaaaaa, 0xaaaaaaaaaaaaaaab}},
+    {0, -2, {0x9249249249249249, 0x2492492492492492, 0x4924924924924925}},
+    {0, -2, {0x8000000000000000, 0x0000000000000000, 0x0000000000000000}},
+    {0, -3, {0xe38e38e38e38e38e, 0x38e38e38e38e38e3, 0x8e38e38e38e38e39}},
+    {0, -3, {0xcccccccccccccccc, 0xcccccccccccccccc, 0xcccccccccccccccd}},
+    {0, -3, {0xba2e8ba2e8ba2e8b, 0xa2e8ba2e8ba2e8ba, 0x2e8ba2e8ba2e8ba3}},
+    {0, -3, {0xaaaaaaaaaaaaaaaa, 0xaaaaaaaaaaaaaaaa, 0xaaaaaaaaaaaaaaab}},
+    {0, -3, {0x9d89d89d89d89d89, 0xd89d89d89d89d89d, 0x89d89d89d89d89d9}},
+    {0, -3, {0x9249249249249249, 0x2492492492492492, 0x4924924924924925}},
+    {0, -3, {0x8888888888888888, 0x8888888888888888, 0x8888888888888889}},
+    {0, -3, {0x8000000000000000, 0x0000000000000000, 0x0000000000000000}},
+    {0, -4, {0xf0f0f0f0f0f0f0f0, 0xf0f0f0f0f0f0f0f0, 0xf0f0f0f0f0f0f0f1}},
+    {0, -4, {0xe38e38e38e38e38e, 0x38e38e38e38e38e3, 0x8e38e38e38e38e39}},
+    {0, -4, {0xd79435e50d79435e, 0x50d79435e50d7943, 0x5e50d79435e50d79}},
+    {0, -4, {0xcccccccccccccccc, 0xcccccccccccccccc, 0xcccccccccccccccd}},
+    {0, -4, {0xc30c30c30c30c30c, 0x30c30c30c30c30c3, 0x0c30c30c30c30c31}},
+    {0, -4, {0xba2e8ba2e8ba2e8b, 0xa2e8ba2e8ba2e8ba, 0x2e8ba2e8ba2e8ba3}},
+    {0, -4, {0xb21642c8590b2164, 0x2c8590b21642c859, 0x0b21642c8590b216}},
+    {0, -4, {0xaaaaaaaaaaaaaaaa, 0xaaaaaaaaaaaaaaaa, 0xaaaaaaaaaaaaaaab}},
+    {0, -4, {0xa3d70a3d70a3d70a, 0x3d70a3d70a3d70a3, 0xd70a3d70a3d70a3d}},
+};
+
 }  // namespace NUBO_CORRECTLY_ROUNDED_VARIANT
 }  // namespace nubo::correctly_rounded
 

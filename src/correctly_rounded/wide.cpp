@@ -128,34 +128,6 @@ Wide multiply(const Wide &a, const Wide &b) {
   return r;
 }
 
-Wide divide(const Wide &a, std::uint32_t d) {
-  if (is_zero(a)) return a;
-  // Q = m * 2^32 / d, 32 bits at a time from the top, into four words (q[0]
-  // the most significant): Q > 2^191, and a / d = Q * 2^(exp - 224).
-  u64 q[4] = {0, 0, 0, 0};
-  u64 remainder = 0;
-  for (int i = 0; i < 7; ++i) {
-    const u64 chunk = i < 6 ? (a.m[i / 2] >> (i % 2 == 0 ? 32 : 0)) & 0xffffffff : 0;
-    const u64 current = (remainder << 32) | chunk;
-    const u64 digit = current / d;
-    remainder = current % d;
-    q[(i + 1) / 2] |= i % 2 == 1 ? digit << 32 : digit;
-  }
-  int lz = 0;
-  while (q[0] == 0) {
-    q[0] = q[1], q[1] = q[2], q[2] = q[3], q[3] = 0;
-    lz += 64;
-  }
-  const int s = leading_zeros(q[0]);
-  if (s > 0) {
-    q[0] = (q[0] << s) | (q[1] >> (64 - s));
-    q[1] = (q[1] << s) | (q[2] >> (64 - s));
-    q[2] = (q[2] << s) | (q[3] >> (64 - s));
-  }
-  lz += s;
-  return Wide{a.sign, a.exp + 32 - lz, {q[0], q[1], q[2]}};
-}
-
 // 1 / a, by three Newton steps y + y (1 - a y) from a double's 53 bits: below
 // 2^-186 relative.
 Wide reciprocal(const Wide &a) {

@@ -10,8 +10,7 @@ inline namespace NUBO_CORRECTLY_ROUNDED_VARIANT {
 // words, m[0] the most significant, normalised so that its top bit is set
 // (the value lies in [2^(exp-1), 2^exp)), or m = 0 for zero. Each operation
 // truncates its exact result to 192 bits: a relative error below 2^-191 per
-// multiplication or division by a small integer, and below 2^-191 of the
-// larger operand per addition.
+// multiplication, and below 2^-191 of the larger operand per addition.
 
 struct Wide {
   int sign;
@@ -39,8 +38,6 @@ Wide wide(double d);
 Wide add(const Wide &x, const Wide &y);
 Wide subtract(const Wide &a, const Wide &b);
 Wide multiply(const Wide &a, const Wide &b);
-// a / d for 0 < d < 2^32.
-Wide divide(const Wide &a, std::uint32_t d);
 // 1 / a, below 2^-186 relative.
 Wide reciprocal(const Wide &a);
 // sqrt(a) for a > 0, below 2^-185 relative.

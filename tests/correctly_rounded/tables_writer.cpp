@@ -151,6 +151,16 @@ void exp2_of_step(int j, mpfr_t v) {
   mpfr_exp2(v, v, MPFR_RNDN);
 }
 
+// 1 / k, and 0 for k = 0.
+void inverse_of_integer(int k, mpfr_t v) {
+  if (k == 0) {
+    mpfr_set_zero(v, 1);
+    return;
+  }
+  mpfr_set_si(v, 1, MPFR_RNDN);
+  mpfr_div_si(v, v, k, MPFR_RNDN);
+}
+
 void print_pairs(const char *name, int count, Entry entry) {
   Big v;
   std::printf("inline constexpr DoubleDouble %s[%d] = {\n", name, count);
@@ -251,6 +261,9 @@ int main() {
   print_wides("atan_table_wide", 257, atan_of_step);
   std::printf("\n// 2^(j / 64) for j = 0 ... 63, as hi + lo.\n");
   print_pairs("exp2_table", 64, exp2_of_step);
+  std::printf("\n// 1 / k for k = 1 ... 25 (0 for k = 0), to 192 bits: the slow paths' series\n");
+  std::printf("// multiply by these in place of dividing.\n");
+  print_wides("inverse_wide", 26, inverse_of_integer);
   std::printf("\n}  // namespace NUBO_CORRECTLY_ROUNDED_VARIANT\n}  // namespace nubo::correctly_rounded\n");
   std::printf("\n#endif\n");
   return 0;
