@@ -58,7 +58,7 @@ __attribute__((used, visibility("default"))) uint32_t nubo_js_call_rows(int inde
 }
 
 /* The records' layout, field by field, in the order the package asks; then
- * the table's size and each verdict kind's value. */
+ * the table's size, which math the module has, and each verdict kind's value. */
 __attribute__((used, visibility("default"))) uint32_t nubo_js_layout(int field) {
   static const uint32_t layout[] = {
       offsetof(nubo_arguments, reals),
@@ -79,6 +79,7 @@ __attribute__((used, visibility("default"))) uint32_t nubo_js_layout(int field) 
       offsetof(nubo_verdict, warning),
       sizeof(nubo_verdict),
       NUBO_FUNCTION_COUNT,
+      NUBO_MATH_CORRECTLY_ROUNDED,
       NUBO_ANSWERED,
       NUBO_FAILED,
       NUBO_OUT_OF_RANGE,

@@ -134,9 +134,10 @@ def builds(source, functions, kinds, wasm):
     runtime = runtime.replace("/* TABLE */ []", json.dumps(functions, indent=1))
     runtime = runtime.replace("/* KINDS */ {}", json.dumps(kinds_data(kinds), indent=1))
     runtime = runtime.replace("/* RULES */ {}", json.dumps(RULES))
-    esm = "export { FUNCTIONS, KINDS, checked };\n" + "".join(
+    esm = "export { FUNCTIONS, KINDS, CORRECTLY_ROUNDED, checked };\n" + "".join(
         "export const %s = bound(%d);\n" % (f["js"], k) for k, f in enumerate(functions))
-    cjs = "exports.FUNCTIONS = FUNCTIONS;\nexports.KINDS = KINDS;\nexports.checked = checked;\n" + "".join(
+    cjs = ("exports.FUNCTIONS = FUNCTIONS;\nexports.KINDS = KINDS;\nexports.CORRECTLY_ROUNDED = CORRECTLY_ROUNDED;\n"
+           "exports.checked = checked;\n") + "".join(
         "exports.%s = bound(%d);\n" % (f["js"], k) for k, f in enumerate(functions))
     with open(wasm, "rb") as f:
         inline = read(source, "loaders", "inline.js").replace("/* WASM */", base64.b64encode(f.read()).decode())
@@ -150,6 +151,9 @@ DECLARATIONS_HEAD = """// nubo for JavaScript: the declarations, from the functi
 
 /** The function table: each function's names, kinds, failure and doc. */
 export const FUNCTIONS: ReadonlyArray<Readonly<Record<string, unknown>>>;
+
+/** Whether the math functions are the library's own correctly rounded ones (the same bits everywhere). */
+export const CORRECTLY_ROUNDED: boolean;
 
 /** The kinds of parameter, by letter: what an argument must be, an integer's range, the longest text or column. */
 export const KINDS: Readonly<Record<string, Readonly<{ expected: string; integerBits: number; longest: number; lowest?: bigint; highest?: bigint }>>>;

@@ -33,11 +33,15 @@ const KINDS = deepFreeze(structuredClone(KIND_TABLE));
 const wasm = instance.exports;
 
 // Where each field of the call's records lies, as the module says; then the
-// table's size and the value of each verdict kind.
+// table's size, which math the module has, and the value of each verdict kind.
 const [REALS, INTEGERS, TEXT, VARIABLE, VALUES, COUNT, ARGUMENTS_SIZE, VALUE, INTEGER, OUTPUTS, RESULTS_SIZE,
-  KIND, REASON, POINTS_AT_BYTE, OFFSET, WARNING, VERDICT_SIZE, FUNCTION_COUNT, ...VERDICT_KINDS] = Array.from({ length: 22 },
-  (_, field) => wasm.nubo_js_layout(field));
+  KIND, REASON, POINTS_AT_BYTE, OFFSET, WARNING, VERDICT_SIZE, FUNCTION_COUNT, MATH_CORRECTLY_ROUNDED,
+  ...VERDICT_KINDS] = Array.from({ length: 23 }, (_, field) => wasm.nubo_js_layout(field));
 if (FUNCTION_COUNT !== TABLE.length) throw new Error("nubo: the module and its table differ");
+// Whether pow, log, asin, atan2 and hypot are the library's own correctly
+// rounded ones (the same bits everywhere), or the math library the module
+// was built with.
+const CORRECTLY_ROUNDED = MATH_CORRECTLY_ROUNDED === 1;
 const VERDICT_NAMES = ["answered", "failed", "out_of_range", "answer_is_2_63"];
 const VERDICTS = [];  // each verdict kind's rule, by its value
 VERDICT_KINDS.forEach((kind, k) => { VERDICTS[kind] = RULES[VERDICT_NAMES[k]]; });

@@ -29,6 +29,8 @@ test("the golden file replays through the package", () => {
   console.log(`golden: ${summary.exact} values bit for bit, ${summary.withinBudget} math-library values within ` +
               `budget, ${summary.refused} failures raised, ${summary.notText} lines of bytes no JavaScript string holds`);
   assert.ok(summary.exact > 2500);
+  // With the library's own math every value is the recorded one, no budget used.
+  if (nubo.CORRECTLY_ROUNDED) assert.equal(summary.withinBudget, 0);
 });
 
 test("a sentinel that is a true result is a value; one that is a refusal throws", () => {

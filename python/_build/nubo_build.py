@@ -59,7 +59,17 @@ def _wheel_tag():
     return "%s-%s-%s" % (interpreter, interpreter, re.sub(r"[-.]", "_", sysconfig.get_platform()))
 
 
-def _build_package(build_dir, editable=False):
+# The math functions the library calls, as CMake's NUBO_MATH: the system's,
+# or with `pip install --config-settings math=correctly-rounded` the
+# library's own correctly rounded ones.
+def _math(config_settings):
+    math = (config_settings or {}).get("math", "system")
+    if math not in ("system", "correctly-rounded"):
+        raise ValueError("config setting math is %r: it is system or correctly-rounded" % (math,))
+    return math
+
+
+def _build_package(build_dir, config_settings, editable=False):
     """Builds the extension with CMake; returns the staged package folder."""
     cmake = shutil.which("cmake")
     if cmake is None:
@@ -68,7 +78,8 @@ def _build_package(build_dir, editable=False):
                            "-DNUBO_BUILD_TESTS=OFF", "-DNUBO_BUILD_CALC=OFF", "-DNUBO_BUILD_CPP=OFF",
                            "-DNUBO_BUILD_MAN_PAGES=OFF", "-DNUBO_BUILD_PYTHON=ON",
                            "-DNUBO_PYTHON_DIR=" + HERE, "-DPython3_EXECUTABLE=" + sys.executable,
-                           "-DNUBO_PYTHON_EDITABLE=" + ("ON" if editable else "OFF")],
+                           "-DNUBO_PYTHON_EDITABLE=" + ("ON" if editable else "OFF"),
+                           "-DNUBO_MATH=" + _math(config_settings)],
                           stdout=sys.stderr)
     # As many jobs as there are cores this process may use: a bare --parallel lets make start them unbounded.
     cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
@@ -116,7 +127,7 @@ def _write_wheel(wheel_directory, entries):
 def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
     entries = []
     with tempfile.TemporaryDirectory(prefix="nubo-build-") as build_dir:
-        package = _build_package(build_dir)
+        package = _build_package(build_dir, config_settings)
         for name in sorted(os.listdir(package)):
             with open(os.path.join(package, name), "rb") as f:
                 entries.append(("nubo/" + name, f.read()))
@@ -137,7 +148,7 @@ def prepare_metadata_for_build_editable(metadata_directory, config_settings=None
 
 def build_editable(wheel_directory, config_settings=None, metadata_directory=None):
     build_dir = os.path.join(HERE, "build", "editable-" + _wheel_tag())
-    package = _build_package(build_dir, editable=True)
+    package = _build_package(build_dir, config_settings, editable=True)
     staged = os.path.dirname(os.path.abspath(package))
     return _write_wheel(wheel_directory, [("nubo-editable.pth", (staged + "\n").encode("utf-8"))])
 

@@ -29,6 +29,8 @@
 // and the result a dyadic number of at most 64 bits; such results are
 // formed exactly and rounded once.
 
+#include <algorithm>
+
 #include "correctly_rounded/log.h"
 
 namespace nubo::correctly_rounded {
