@@ -2,8 +2,9 @@
 // exact scaling by powers of two, the error-free transformations of
 // double-double arithmetic and the rounding test of the fast paths.
 // Everything is IEEE binary64 addition, multiplication, division and square
-// root, and integer arithmetic: no math library, no long double, and no
-// fused multiply-add (products are made exact by Dekker's splitting).
+// root, and integer arithmetic: no math library and no long double. Products
+// are made exact by Dekker's splitting, or by a fused multiply-add where the
+// target has one: the exact product's two parts either way.
 #ifndef NUBO_CORRECTLY_ROUNDED_ARITHMETIC_H
 #define NUBO_CORRECTLY_ROUNDED_ARITHMETIC_H
 
@@ -118,11 +119,17 @@ inline DoubleDouble split(double a) {
 }
 
 // p + e = a * b exactly (Dekker's product), where the product neither
-// overflows nor comes below 2^-969.
+// overflows nor comes below 2^-969. Where the target has a fused
+// multiply-add instruction, e = fma(a, b, -p): the same exact e, so the same
+// bits, in fewer operations.
 inline DoubleDouble two_product(double a, double b) {
-  const DoubleDouble x = split(a), y = split(b);
   const double p = a * b;
+#if defined(__FP_FAST_FMA)
+  return {p, __builtin_fma(a, b, -p)};
+#else
+  const DoubleDouble x = split(a), y = split(b);
   return {p, (((x.hi * y.hi - p) + x.hi * y.lo) + x.lo * y.hi) + x.lo * y.lo};
+#endif
 }
 
 // a + b with a relative error below 2^-103 of |a| + |b|.

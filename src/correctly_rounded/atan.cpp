@@ -6,17 +6,21 @@
 // pi/2 + a for a = atan(t), with the sign of y (of x). None of these sums
 // cancels: the last three are at least pi/4 and a is at most pi/4.
 //
-// atan(t), t = th + tl: with c = j/256 nearest th (a table of atan(c) as hi
-// + lo, error 2^-106),
-//   atan(t) = atan(c) + atan(u),  u = (t - c) / (1 + t c),  |u| <= 2^-9,
+// atan(t) for t = n / d, n and d double-doubles: with c = j/256 nearest
+// the double quotient nh / dh (a table of atan(c) as hi + lo, error 2^-106),
+//   atan(t) = atan(c) + atan(u),  u = (n - c d) / (d + c n),  |u| <= 2^-9
+// (and a hair, 2^-52 of it, where nh / dh rounds across a midpoint),
 //   atan(u) = u - u^3/3 + u^5/5 - u^7/7 + ...,
-// th - c exact (Sterbenz), t c by Dekker's product, u by a double-double
-// division (error 2^-102). The odd tail from u^3 on is evaluated in double
-// from uh: its error is below 2^-52 |u^3/3| < 2^-71 |u|, ul's part in it
-// below 2^-70 |u|, and the series' remainder below u^9/9 < 2^-75 |u|. The
-// value is at least |u| / 2 (j = 0) or at least 2^-9; with t's own error
-// (relative 2^-101, which atan does not magnify) the relative error of a
-// is below 2^-68, and the quadrant's sum adds 2^-103: 2^-67 in all.
+// c d and c n by Dekker's products, n - c d exact where n and d are doubles
+// (c d is within a factor 2 of n: Sterbenz) and within 2^-104 |n| otherwise,
+// d + c n to 2^-104, and u by one double-double division (error 2^-102).
+// The odd tail from u^3 on is evaluated in double from uh: its error is
+// below 2^-52 |u^3/3| < 2^-71 |u|, ul's part in it below 2^-70 |u|, and the
+// series' remainder below u^9/9 < 2^-75 |u|. The value is at least |u| / 2
+// (j = 0) or at least 2^-9; with the error n and d bring (asin's root:
+// relative 2^-102, 2^-101 in t, which atan does not magnify) the relative
+// error of a is below 2^-68, and the quadrant's sum adds 2^-103: 2^-67 in
+// all.
 //
 // A ratio below 2^-59 (exponents 60 apart) leaves atan(t) = t (1 - d),
 // 0 < d < 2^-118: with x > 0 that is RN of t just below t, which is RN(t)
@@ -54,18 +58,15 @@ Wide quadrant(const Wide &a, bool swapped, bool x_negative) {
   return add(swapped ? half_pi_wide : pi_wide, x_negative && swapped ? a : negated(a));
 }
 
-// atan(t) for 0 <= t <= 1.
-DoubleDouble atan_of_ratio(DoubleDouble t) {
-  const double j = static_cast<double>(static_cast<int>(t.hi * 256.0 + 0.5));
+// atan(n / d) for 0 <= n <= d, d > 0.
+DoubleDouble atan_of_quotient(DoubleDouble n, DoubleDouble d) {
+  const int j = static_cast<int>((n.hi / d.hi) * 256.0 + 0.5);
   const double c = j * 0x1p-8;
-  const DoubleDouble num = two_sum(t.hi - c, t.lo);
-  const DoubleDouble tc = two_product(t.hi, c);
-  const DoubleDouble one_plus = two_sum(1.0, tc.hi);
-  const DoubleDouble den = fast_two_sum(one_plus.hi, one_plus.lo + (tc.lo + t.lo * c));
-  const DoubleDouble u = divide(num, den);
+  const DoubleDouble cd = multiply(d, c), cn = multiply(n, c);
+  const DoubleDouble u = divide(add(n, DoubleDouble{-cd.hi, -cd.lo}), add(d, cn));
   const double u2 = u.hi * u.hi;
   const double tail = (u.hi * u2) * (-0x1.5555555555555p-2 + u2 * (0.2 + u2 * (-1.0 / 7)));
-  const DoubleDouble sum = add(atan_table[static_cast<int>(j)], u);
+  const DoubleDouble sum = add(atan_table[j], u);
   return fast_two_sum(sum.hi, sum.lo + tail);
 }
 
@@ -147,7 +148,7 @@ double atan2(double y, double x) {
   const double d = significand(from_bits(den), e);
   const double n = times_power_of_two(from_bits(num), -e);
   const DoubleDouble a =
-      quadrant(atan_of_ratio(divide(DoubleDouble{n, 0.0}, DoubleDouble{d, 0.0})), swapped, x_negative);
+      quadrant(atan_of_quotient(DoubleDouble{n, 0.0}, DoubleDouble{d, 0.0}), swapped, x_negative);
   double out;
   if (rounds_to_one(a, a.hi * atan2_error, out)) return sign * out;
   return atan2_slow(wide(n), wide(d), swapped, x_negative, sign);
@@ -178,8 +179,9 @@ double asin(double x) {
   const DoubleDouble rr = two_product(r, r);
   const DoubleDouble root = fast_two_sum(r, (((s.hi - rr.hi) - rr.lo) + s.lo) / (2.0 * r));
   const bool swapped = a > root.hi;
-  const DoubleDouble t = swapped ? divide(root, DoubleDouble{a, 0.0}) : divide(DoubleDouble{a, 0.0}, root);
-  const DoubleDouble v = quadrant(atan_of_ratio(t), swapped, false);
+  const DoubleDouble x_part{a, 0.0};
+  const DoubleDouble v =
+      quadrant(atan_of_quotient(swapped ? root : x_part, swapped ? x_part : root), swapped, false);
   double out;
   if (rounds_to_one(v, v.hi * atan2_error, out)) return sign * out;
   // The slow path: 1 - x^2 exactly (x has at least 2^-78 as its last bit).
