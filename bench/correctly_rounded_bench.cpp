@@ -9,22 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "correctly_rounded.h"
+#include "correctly_rounded/both_builds.h"
 #include "opaque.h"
 #include "random.h"
 
-namespace nubo::correctly_rounded::slow_paths {
-double pow(double x, double y);
-double log(double x);
-double asin(double x);
-double atan2(double y, double x);
-double hypot(double x, double y);
-}  // namespace nubo::correctly_rounded::slow_paths
-
 namespace {
-
-namespace cr = nubo::correctly_rounded::fast_paths;
-namespace slow = nubo::correctly_rounded::slow_paths;
 
 constexpr int argument_count = 4096;
 
