@@ -16,23 +16,29 @@
 #ifndef NUBO_CORRECTLY_ROUNDED_H
 #define NUBO_CORRECTLY_ROUNDED_H
 
-// The units built with NUBO_CORRECTLY_ROUNDED_SLOW_PATHS (for the tests and
-// benchmarks) send every argument through its slow path, under names of
-// their own, so that one program can hold both builds.
+// Each build of the units has names of its own, so that one program can
+// hold several: those built with NUBO_CORRECTLY_ROUNDED_SLOW_PATHS (for the
+// tests and benchmarks) send every argument through the slow paths, and on
+// x86-64 the library holds a copy compiled for fused multiply-add and one
+// without, NUBO_CORRECTLY_ROUNDED_CLONE naming each (dispatch.cpp).
 #if defined(NUBO_CORRECTLY_ROUNDED_SLOW_PATHS)
 #define NUBO_CORRECTLY_ROUNDED_VARIANT slow_paths
+#elif defined(NUBO_CORRECTLY_ROUNDED_CLONE)
+#define NUBO_CORRECTLY_ROUNDED_VARIANT NUBO_CORRECTLY_ROUNDED_CLONE
 #else
 #define NUBO_CORRECTLY_ROUNDED_VARIANT fast_paths
 #endif
 
+#define NUBO_CORRECTLY_ROUNDED_DECLARATIONS \
+  double pow(double x, double y);           \
+  double log(double x);                     \
+  double asin(double x);                    \
+  double atan2(double y, double x);         \
+  double hypot(double x, double y);
+
 namespace nubo::correctly_rounded {
 inline namespace NUBO_CORRECTLY_ROUNDED_VARIANT {
-double pow(double x, double y);
-double log(double x);
-double asin(double x);
-double atan2(double y, double x);
-double hypot(double x, double y);
-
+NUBO_CORRECTLY_ROUNDED_DECLARATIONS
 }  // namespace NUBO_CORRECTLY_ROUNDED_VARIANT
 }  // namespace nubo::correctly_rounded
 

@@ -7,11 +7,7 @@
 #include "correctly_rounded.h"
 
 namespace nubo::correctly_rounded::slow_paths {
-double pow(double x, double y);
-double log(double x);
-double asin(double x);
-double atan2(double y, double x);
-double hypot(double x, double y);
+NUBO_CORRECTLY_ROUNDED_DECLARATIONS
 }  // namespace nubo::correctly_rounded::slow_paths
 
 namespace cr = nubo::correctly_rounded::fast_paths;
