@@ -101,6 +101,10 @@ static void judge_equation(const nubo_results *out, int lenient, const nubo_equa
     verdict->problem = (int)reading->problem;
   } else if (reading->degree_above_two) {
     fail_at(verdict, NUBO_REASON_DEGREE_ABOVE_TWO, "a degree above 2", reading->degree_offset);
+  } else if (!reading->numbers_finite) {
+    /* A number starts with a digit or ".", so only one beyond a double's
+     * range reads as an infinity: "x = 1e309" has no root in doubles. */
+    give(verdict, NUBO_OUT_OF_RANGE, NUBO_REASON_OVERFLOWS, "a number of the text overflows a double");
   } else if (out->integer == 0 && !nubo_coefficient_counts(reading->coef[2])) {
     /* No root, and no square term: no term in the variable counted at all,
      * since a linear one always has its root. A quadratic without real
@@ -167,12 +171,14 @@ static void judge_value(const nubo_function *f, const nubo_arguments *in, const 
   if (!nan_value && !infinite_value) return;
   int any_nan, all_finite;
   look_at_inputs(f, in, reading, &any_nan, &all_finite);
-  if (nan_value && !any_nan) {
-    give(verdict, NUBO_FAILED, NUBO_REASON_NOT_A_NUMBER,
-         "the result is not a number, from arguments that are numbers");
-  } else if (infinite_value && all_finite) {
+  /* An overflow first: a NaN beside an infinity (inf - inf in a deviation)
+   * comes from it. */
+  if (infinite_value && all_finite) {
     give(verdict, NUBO_OUT_OF_RANGE, NUBO_REASON_OVERFLOWS,
          "the result overflows a double, from finite arguments");
+  } else if (nan_value && !any_nan) {
+    give(verdict, NUBO_FAILED, NUBO_REASON_NOT_A_NUMBER,
+         "the result is not a number, from arguments that are numbers");
   } else {
     return;
   }

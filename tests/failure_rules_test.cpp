@@ -424,19 +424,23 @@ TEST(FailureRules, ResultsThatAreNoAnswers) {
       {"complex_div", reals({1e300, 1e300, 1e300, 1e300}), NUBO_FAILED},
       {"log_base", reals({10, INFINITY}), NUBO_ANSWERED},
   });
-  // The statistics of finite values whose squares overflow: a NaN deviation.
+  // The statistics of finite values whose squares overflow: the sum of
+  // squares is infinite, and the NaN deviation beside it comes from it.
   const double values[] = {1e154, 3e154};
   nubo_arguments in{};
   in.values = values;
   in.count = 2;
-  EXPECT_EQ(judge(nubo_functions[NUBO_INDEX_stat_1var], in).kind, NUBO_FAILED);
+  EXPECT_EQ(judge(nubo_functions[NUBO_INDEX_stat_1var], in).kind, NUBO_OUT_OF_RANGE);
 }
 
 TEST(EquationReading, RootsThatAreNoAnswers) {
   EXPECT_EQ(judge_equation("1e200x^2 + 1e200x - 1e200 = 0").kind, NUBO_OUT_OF_RANGE);
-  EXPECT_EQ(judge_equation("x^2 + 1e400 - 1e400 = 0").kind, NUBO_FAILED);  // NaN roots from no NaN
-  EXPECT_EQ(judge_equation("1e400x = 1").kind, NUBO_ANSWERED);             // a root of +0
-  EXPECT_EQ(judge_equation("x = 1e400").kind, NUBO_ANSWERED);              // infinity read, infinity out
+  EXPECT_EQ(judge_equation("x^2 + 1e300 - 1e300 = 0").kind, NUBO_ANSWERED);  // the root 0
+  // A number beyond a double reads as an infinity: no root of it is a double.
+  EXPECT_EQ(judge_equation("x^2 + 1e400 - 1e400 = 0").kind, NUBO_OUT_OF_RANGE);
+  EXPECT_EQ(judge_equation("1e400x = 1").kind, NUBO_OUT_OF_RANGE);
+  EXPECT_EQ(judge_equation("x = 1e400").kind, NUBO_OUT_OF_RANGE);
+  EXPECT_EQ(judge_equation("x^3 = 1e400").kind, NUBO_FAILED);  // the degree, found first
 }
 
 // The reason names the discriminant where it alone overflows.

@@ -540,8 +540,8 @@ TEST(NuboCalcErrors, DocumentedFailuresAreNeverValues) {
            "solve_poly_eq: the discriminant b^2 - 4ac overflows a double, from finite coefficients"},
           {{"complex_div", "1e300", "1e300", "1e300", "1e300"},
            "complex_div: the result is not a number, from arguments that are numbers"},
-          {{"stat_1var", "1e154", "3e154"},  // squares beyond a double: a deviation of NaN
-           "stat_1var: the result is not a number, from arguments that are numbers"},
+          {{"stat_1var", "1e154", "3e154"},  // squares beyond a double, and a NaN deviation from them
+           "stat_1var: the result overflows a double, from finite arguments"},
       },
       exit_failed);
 }
