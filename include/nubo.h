@@ -10,6 +10,12 @@
 
 #include <stdint.h>
 
+/* The library's version, the one place it is written: the build reads it
+ * from here. */
+#define NUBO_VERSION_MAJOR 1
+#define NUBO_VERSION_MINOR 0
+#define NUBO_VERSION_PATCH 0
+
 /* The export macro: on Windows the DLL exports each function while it is
  * built (NUBO_BUILDING) and its users import it (NUBO_NO_DLLIMPORT links
  * through the import library's stubs instead); elsewhere default visibility
