@@ -1,24 +1,32 @@
 """Writes nubo.hpp, the C++ interface, from the function table.
 
-    python3 generate.py TABLE_JSON SOURCE_DIR OUTPUT_FILE [REPLAY_FILE]
+    python3 generate.py TABLE_JSON SOURCE_DIR OUTPUT_FILE VERSION [REPLAY_FILE]
 
 cpp/runtime.hpp comes first; then, for each function of
 functions/nubo_functions.def, its result type where it has several outputs
-and one inline function in namespace nubo, with its doc comment. With
-REPLAY_FILE, also the tests' dispatch of a table record through nubo.hpp.
+and one inline function in namespace nubo, with its doc comment. Each calls
+its C function by name and asks the failure rules by the function's name:
+no position in the table is compiled into a program. With REPLAY_FILE, also
+the tests' call of a table record through nubo.hpp.
 """
 
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "functions"))
-from table import read_description, read_table  # noqa: E402
+from table import integer_range, read_description  # noqa: E402
 
-# The exception of a failing call, by its failure's verdict (runtime.hpp's
-# detail::raise throws the same).
-EXCEPTIONS = {"failed": "std::domain_error", "out_of_range": "std::overflow_error",
-              "answer_is_2_63": "std::range_error"}
-PARAMETER_TYPES = {"d": "double", "i": "int", "l": "std::int64_t", "t": "text", "c": "char"}
+PARAMETER_TYPES = {"d": "double", "i": "int", "l": "std::int64_t", "t": "const text &", "c": "char"}
+
+# What makes a C result worth the rules' look, by the function's failure:
+# the rules decide; a result that passes this is an answer for every rule.
+SUSPECT = {"none": [], "flag": ["ok == 0"], "expression": ["ok == 0"], "roots": ["true"], "nan": ["result != result"],
+           "minus_one": ["result == -1.0"], "zero": ["result == 0.0"], "overflow": ["result == 0"],
+           "wide": ["result == %d - 1"]}  # the lowest int64_t, written from its kind's range
+
+# The exception a failure's verdict throws (runtime.hpp's detail::judge).
+EXCEPTIONS = {"failed": "nubo::domain_error", "out_of_range": "nubo::overflow_error",
+              "answer_is_2_63": "nubo::overflow_error"}
 
 
 def result_struct(f):
@@ -36,26 +44,13 @@ def return_type(f):
             "flag": "double"}[f["result"]]
 
 
-def returned(f):
-    if has_struct(f):
-        return "return {%s};" % ", ".join("out.outputs[%d]" % k for k in range(f["outputCount"]))
-    return {"real": "return out.value;", "boolean": "return out.integer != 0;", "integer": "return out.integer;",
-            "flag": "return out.outputs[0];",
-            "roots": "return roots(static_cast<std::size_t>(out.integer), out.outputs[0], out.outputs[1]);"
-            }[f["result"]]
+def of_doubles(f):
+    """Whether f answers with doubles, which the value rule judges."""
+    return f["result"] not in ("boolean", "integer")
 
 
-def setter(f, k, name):
-    kind = f["inputs"][k]
-    if kind == "d":
-        return "in.reals[%d] = %s;" % (k, name)
-    if kind in "il":
-        return "in.integers[%d] = %s;" % (k, name)
-    if kind == "t":
-        return "in.text = %s.c_str();" % name
-    if kind == "c":
-        return "in.variable = %s;" % name
-    return "detail::set_values(in, %s, %s_count);" % (name, name)
+def can_fail(f):
+    return f["failure"] != "none" or of_doubles(f)
 
 
 def parameters(f, span=False):
@@ -74,18 +69,100 @@ def parameters(f, span=False):
     return ", ".join(listed)
 
 
+def c_arguments(f):
+    """The C function's arguments, in its order: outputs into out[]."""
+    names = iter(f["parameters"])
+    listed, output = [], 0
+    for letter in f["cParameters"]:
+        if letter == "o":
+            listed.append("&out[%d]" % output)
+            output += 1
+            continue
+        name = next(names)
+        listed += {"t": ["%s.c_str()" % name], "a": [name, "count"]}.get(letter, [name])
+    return ", ".join(listed)
+
+
+def c_call(f):
+    call = "::nubo_%s(%s)" % (f["name"], c_arguments(f))
+    if f["result"] == "real":
+        return "const double result = %s;" % call
+    if f["result"] in ("integer", "boolean"):
+        return "const std::int64_t result = %s;" % call
+    if f["result"] == "none":
+        return "%s;" % call
+    return "const int %s = %s;" % ("count" if f["result"] == "roots" else "ok", call)
+
+
+def suspect(f, lowest):
+    tests = [test % (lowest + 1) if "%d" in test else test for test in SUSPECT[f["failure"]]]
+    if f["result"] == "real":
+        tests.append("!detail::finite(result)")
+    elif of_doubles(f) and f["result"] != "roots":
+        tests.append("!detail::all_finite(out)")
+    return " || ".join(tests)
+
+
+def shown_arguments(f):
+    shown = []
+    for name, kind in zip(f["parameters"], f["inputs"]):
+        shown.append("detail::shown_column(%s_count)" % name if kind == "a" else "detail::shown(%s)" % name)
+    return ' + ", " + '.join(shown) if shown else 'std::string()'
+
+
+def judging(f):
+    """The rules' look at the call: the inputs and results by position."""
+    reals = ", ".join(n if k == "d" else "0.0" for n, k in zip(f["parameters"], f["inputs"]))
+    integers = ", ".join(n if k in "il" else "0" for n, k in zip(f["parameters"], f["inputs"]))
+    lines = ["const double reals[] = {%s};" % reals, "const std::int64_t integers[] = {%s};" % integers,
+             "detail::call_inputs in;", "in.reals = reals;", "in.integers = integers;"]
+    for name, kind in zip(f["parameters"], f["inputs"]):
+        lines += {"t": ["in.text = %s.c_str();" % name], "c": ["in.variable = %s;" % name],
+                  "a": ["in.values = %s;" % name, "in.count = count;"]}.get(kind, [])
+    lines.append("detail::call_results given;")
+    if f["result"] == "real":
+        lines.append("given.value = result;")
+    elif f["result"] in ("integer", "boolean"):
+        lines.append("given.integer = result;")
+    elif f["result"] != "none":
+        lines.append("given.integer = %s;" % ("count" if f["result"] == "roots" else "ok"))
+    if f["outputCount"]:
+        lines.append("given.outputs = out;")
+    lines.append('detail::judge("%s", in, given, %s, %s);' % (
+        f["name"], "how" if f["lenient"] else "reading::strict", shown_arguments(f)))
+    return lines
+
+
+def returned(f):
+    if has_struct(f):
+        return "return {%s};" % ", ".join("out[%d]" % k for k in range(f["outputCount"]))
+    return {"real": "return result;", "boolean": "return result != 0;", "integer": "return result;",
+            "flag": "return out[0];",
+            "roots": "return roots(static_cast<std::size_t>(count), out[0], out[1]);"}[f["result"]]
+
+
 def throws(f, failure):
-    """What f throws, from its failure's description: "" where it never fails."""
-    if failure["verdict"] not in EXCEPTIONS:
-        return ""
-    if failure["refuses"]:
-        lenient = " (reading::lenient reads the text as the C library does)" if f["lenient"] else ""
-        text = "Throws %s for %s%s." % (EXCEPTIONS[failure["verdict"]], failure["refuses"], lenient)
-    else:
-        text = "Throws %s when %s." % (EXCEPTIONS[failure["verdict"]], f["reason"])
-    if f["sentinel"] == "can_be_true":
-        text += " A true result can be %s as well, and is returned." % failure["returns"]
-    return text
+    """What f throws, from its failure's description and the value rule."""
+    lines = []
+    verdict = failure["verdict"]
+    if verdict in EXCEPTIONS:
+        if failure["refuses"]:
+            lenient = " (reading::lenient reads the text as the C library does)" if f["lenient"] else ""
+            lines.append("Throws for %s%s: nubo::invalid_argument where the text does not read, "
+                         "nubo::overflow_error where a value is beyond a double, %s for the rest." % (
+                             failure["refuses"], lenient, EXCEPTIONS[verdict]))
+        else:
+            lines.append("Throws %s when %s." % (EXCEPTIONS[verdict], f["reason"]))
+        if f["sentinel"] == "can_be_true":
+            lines.append("A true result of %s is returned." % failure["returns"])
+    if of_doubles(f):
+        lines.append("Throws nubo::overflow_error where finite arguments give a result beyond a double, "
+                     "and nubo::domain_error where arguments that are numbers give a NaN.")
+    if "t" in f["inputs"]:
+        lines.append("Throws nubo::invalid_argument for a text that holds a NUL byte.")
+    if "a" in f["inputs"]:
+        lines.append("Throws nubo::length_error for a column longer than the C function takes.")
+    return lines
 
 
 def doc_comment(f, failure):
@@ -94,26 +171,46 @@ def doc_comment(f, failure):
                                             "The library's own arithmetic: the same bits everywhere.")]
     if f["result"] == "roots":
         lines.append("Gives the real roots, none when there is none.")
-    if throws(f, failure):
-        lines.append(throws(f, failure))
+    lines += throws(f, failure) or ["Never throws."]
     return "".join("/// %s\n" % line for line in lines)
 
 
-def function(f, failure):
-    text = ""
-    if has_struct(f):
-        members = " ".join("double %s;" % name for name in f["outputNames"])
-        text += "// What %s gives.\nstruct %s {\n  %s\n};\n\n" % (f["name"], result_struct(f), members)
-    body = "".join("  %s\n" % setter(f, k, name) for k, name in enumerate(f["parameters"]))
-    how = ", how" if f["lenient"] else ""
-    text += ("%sinline %s %s(%s) {\n  nubo_arguments in{};\n%s  const nubo_results out = "
-             "detail::call(NUBO_INDEX_%s, in%s);\n  %s\n}\n" % (
-                 doc_comment(f, failure), return_type(f), f["name"], parameters(f), body, f["name"], how, returned(f)))
+def result_type(f):
+    members = " ".join("double %s;" % name for name in f["outputNames"])
+    same = " && ".join("a.%s == b.%s" % (n, n) for n in f["outputNames"])
+    return ("// What %s gives.\nstruct %s {\n  %s\n\n  friend bool operator==(const %s &a, const %s &b) noexcept {\n"
+            "    return %s;\n  }\n  friend bool operator!=(const %s &a, const %s &b) noexcept { return !(a == b); }\n"
+            "};\n\n" % (f["name"], result_struct(f), members, result_struct(f), result_struct(f), same,
+                        result_struct(f), result_struct(f)))
+
+
+def function(f, failure, kinds):
+    text = result_type(f) if has_struct(f) else ""
+    body = []
+    for name, kind in zip(f["parameters"], f["inputs"]):
+        if kind == "a":
+            body.append('const int count = detail::column_count("%s", %s, %s_count, %d);' % (
+                f["name"], name, name, kinds["a"]["longest"]))
+    if f["outputCount"]:
+        body.append("double out[%d] = {};" % f["outputCount"])
+    body.append(c_call(f))
+    condition = suspect(f, integer_range(kinds["l"])[0])
+    if condition == "true":
+        body += judging(f)
+    elif condition:
+        body.append("if (NUBO_HPP_UNLIKELY(%s)) {" % condition)
+        body += ["  " + line for line in judging(f)]
+        body.append("}")
+    body.append(returned(f))
+    qualifier = "" if can_fail(f) else " noexcept"
+    text += "%s[[nodiscard]] inline %s %s(%s)%s {\n%s}\n" % (
+        doc_comment(f, failure), return_type(f), f["name"], parameters(f), qualifier,
+        "".join("  %s\n" % line for line in body))
     if "a" in f["inputs"]:
         # Any contiguous range of doubles, in C++20.
         forwarded = ", ".join("%s.data(), %s.size()" % (n, n) if kind == "a" else n
                               for n, kind in zip(f["parameters"], f["inputs"]))
-        text += ("#if defined(NUBO_HPP_SPAN)\ninline %s %s(%s) { return %s(%s); }\n#endif\n" % (
+        text += ("#if defined(NUBO_HPP_SPAN)\n[[nodiscard]] inline %s %s(%s) { return %s(%s); }\n#endif\n" % (
             return_type(f), f["name"], parameters(f, span=True), f["name"], forwarded))
     return text
 
@@ -136,45 +233,51 @@ def replay_case(f):
                 "flag": "out.outputs[0] = %s; out.integer = 1;",
                 "roots": ("const nubo::roots r = %s; out.integer = static_cast<std::int64_t>(r.size()); "
                           "for (std::size_t k = 0; k < r.size(); ++k) out.outputs[k] = r[k];")}[f["result"]] % call
-    return "    case NUBO_INDEX_%s: {\n      %s\n      break;\n    }\n" % (f["name"], body)
+    return '  if (name == "%s") {\n    %s\n    return;\n  }\n' % (f["name"], body)
 
 
 REPLAY = """// Written by cpp/generate.py from the function table: a call of a table
 // record through nubo.hpp, for the tests.
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
+#include <string_view>
 
+#include "function_table.h"
 #include "nubo.hpp"
 
 namespace cpp_replay {
 
-// Calls function `index` through nubo.hpp with the inputs of `in`, and stores
-// what it gives into `out` as the C function would. Throws as nubo.hpp does.
-inline void call(int index, const nubo_arguments &in, nubo_results &out) {
-  switch (index) {
-%s  }
+// Calls the function `name` through nubo.hpp with the inputs of `in`, and
+// stores what it gives into `out` as the C function would. Throws as
+// nubo.hpp does.
+inline void call(std::string_view name, const nubo_arguments &in, nubo_results &out) {
+%s  throw std::logic_error("no function of that name");
 }
 
 }  // namespace cpp_replay
 """
 
 
-def replay(table, output):
+def replay(functions, output):
     with open(output, "w", encoding="utf-8") as f:
-        f.write(REPLAY % "".join(replay_case(f) for f in read_table(table)))
+        f.write(REPLAY % "".join(replay_case(f) for f in functions))
 
 
-def main(table, source, output, replay_output=None):
+def main(table, source, output, version, replay_output=None):
     with open(os.path.join(source, "cpp", "runtime.hpp"), encoding="utf-8") as f:
         runtime = f.read()
-    _, failures, functions = read_description(table)
-    functions = "\n".join(function(f, failures[f["failure"]]) for f in functions)
+    kinds, failures, functions = read_description(table)
+    namespace = "v" + version.replace(".", "_")
+    body = "\n".join(function(f, failures[f["failure"]], kinds) for f in functions)
     os.makedirs(os.path.dirname(output), exist_ok=True)
     with open(output, "w", encoding="utf-8") as f:
-        f.write(runtime + "\n" + functions + "\n}  // namespace nubo\n\n#endif\n")
+        f.write(runtime.replace("NUBO_HPP_VERSION_NAMESPACE", namespace) + "\n" + body +
+                "\n}  // namespace %s\n}  // namespace nubo\n\n#undef NUBO_HPP_COLD\n#undef NUBO_HPP_UNLIKELY\n\n"
+                "#endif\n" % namespace)
     if replay_output:
-        replay(table, replay_output)
+        replay(functions, replay_output)
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:5])
+    main(*sys.argv[1:6])

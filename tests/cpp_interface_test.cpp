@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -64,12 +65,54 @@ TEST(CppInterface, SentinelsThrowOnlyWhereTheRuleRefuses) {
   EXPECT_EQ(bits(nubo::log_base(2, 0.5)), bits(-1.0));
   EXPECT_EQ(bits(nubo::solve_parallel_resistors(0, 5)), bits(0.0));
   EXPECT_EQ(bits(nubo::nCr(3, 5)), bits(0.0));
-  EXPECT_THROW(nubo::log_base(1, 2), std::domain_error);
-  EXPECT_THROW(nubo::factorial(-1), std::domain_error);
-  EXPECT_THROW(nubo::solve_fractional_linear(0, 4, 1, 5), std::domain_error);
-  EXPECT_THROW(nubo::lcm(INT64_MAX, INT64_MAX - 1), std::overflow_error);
-  EXPECT_THROW(nubo::gcd(INT64_MIN, 0), std::range_error);
-  EXPECT_THROW(nubo::eval_expr("1e308 * 10"), std::domain_error);
+  EXPECT_THROW((void)nubo::log_base(1, 2), nubo::domain_error);
+  EXPECT_THROW((void)nubo::factorial(-1), nubo::domain_error);
+  EXPECT_THROW((void)nubo::solve_fractional_linear(0, 4, 1, 5), nubo::domain_error);
+}
+
+// A result beyond its type is an overflow_error whichever way the C function
+// shows it: a 0 from lcm, -2^63 from gcd, an infinity from a formula, a
+// number of an equation beyond a double, a sum of squares that overflows
+// (whose NaN deviation comes from it).
+TEST(CppInterface, EveryOverflowIsAnOverflowError) {
+  const double huge[] = {1e200, 1e200};
+  const std::pair<const char *, void (*)()> cases[] = {
+      {"lcm", [] { (void)nubo::lcm(INT64_MAX, INT64_MAX - 1); }},
+      {"gcd", [] { (void)nubo::gcd(INT64_MIN, 0); }},
+      {"factorial", [] { (void)nubo::factorial(INT_MAX); }},
+      {"rectangle area", [] { (void)nubo::solve_rectangle_area(1e308, 10); }},
+      {"poly_eq", [] { (void)nubo::solve_poly_eq("x = 1e309"); }},
+      {"vec3_cross", [] { (void)nubo::vec3_cross(1e300, 0, 0, 0, 1e300, 0); }},
+  };
+  for (const auto &c : cases) EXPECT_THROW(c.second(), nubo::overflow_error) << c.first;
+  EXPECT_THROW((void)nubo::stat_1var(huge, 2), nubo::overflow_error);
+  EXPECT_THROW((void)nubo::stat_1var(huge, 2), std::overflow_error);
+}
+
+// Every exception is a nubo::error too, which names the function, and the
+// standard exception a <charconv> or std::stod user expects: an unreadable
+// text is invalid_argument, with the byte where reading failed.
+TEST(CppInterface, FailuresAreNuboErrorsOfTheStandardKind) {
+  try {
+    (void)nubo::solve_poly_eq("x^2 = 4 junk");
+    ADD_FAILURE() << "no exception";
+  } catch (const nubo::error &e) {
+    EXPECT_STREQ(e.function(), "solve_poly_eq");
+    ASSERT_TRUE(e.has_offset());
+    EXPECT_EQ(e.offset(), 8u);
+    EXPECT_NE(dynamic_cast<const std::invalid_argument *>(&e), nullptr);
+  }
+  EXPECT_THROW((void)nubo::eval_expr("2*(3+"), std::invalid_argument);
+  try {
+    (void)nubo::log_base(1, 2);
+    ADD_FAILURE() << "no exception";
+  } catch (const nubo::error &e) {
+    EXPECT_STREQ(e.function(), "log_base");
+    EXPECT_FALSE(e.has_offset());
+    EXPECT_NE(dynamic_cast<const std::domain_error *>(&e), nullptr);
+  }
+  static_assert(noexcept(nubo::is_prime(7)), "is_prime cannot fail");
+  static_assert(!noexcept(nubo::gcd(1, 2)), "gcd can overflow");
 }
 
 TEST(CppInterface, AFailureNamesTheCallAndItsReason) {
@@ -78,20 +121,25 @@ TEST(CppInterface, AFailureNamesTheCallAndItsReason) {
     const char *message;
   };
   const Case cases[] = {
-      {[] { nubo::log_base(1, 2); },
+      {[] { (void)nubo::log_base(1, 2); },
        "nubo::log_base(1, 2): the base is not positive or is 1, or x is not positive"},
-      {[] { nubo::solve_poly_eq("x^2 = 4 junk"); },
+      {[] { (void)nubo::solve_poly_eq("x^2 = 4 junk"); },
        "nubo::solve_poly_eq(\"x^2 = 4 junk\", 'x'): a byte that belongs to no term, at byte 8"},
-      {[] { nubo::solve_cramers_2x2(1, 2, 3, 2, 4, 5); },
+      // Bytes that would cut or split a message are escaped.
+      {[] { (void)nubo::solve_poly_eq("x = 1\n2", '\0'); },
+       "nubo::solve_poly_eq(\"x = 1\\x0a2\", '\\x00'): a byte that belongs to no term, at byte 0"},
+      {[] { (void)nubo::solve_cramers_2x2(1, 2, 3, 2, 4, 5); },
        "nubo::solve_cramers_2x2(1, 2, 3, 2, 4, 5): the determinant is near zero"},
-      {[] { nubo::stat_1var(nullptr, 0); }, "nubo::stat_1var(0 values): there are no values"},
-      // A real as it reads back, all 17 digits.
-      {[] { nubo::log_base(0.1, -2); },
-       "nubo::log_base(0.10000000000000001, -2): the base is not positive or is 1, or x is not positive"},
+      {[] { (void)nubo::stat_1var(nullptr, 0); }, "nubo::stat_1var(0 values): there are no values"},
+      // A real as it reads back, in the fewest digits.
+      {[] { (void)nubo::log_base(0.1, -2); },
+       "nubo::log_base(0.1, -2): the base is not positive or is 1, or x is not positive"},
+      {[] { (void)nubo::log_base(1e200, -2); },
+       "nubo::log_base(1e+200, -2): the base is not positive or is 1, or x is not positive"},
       // A text of 40 bytes whole, a longer one cut there.
-      {[] { nubo::eval_expr("(1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1"); },
+      {[] { (void)nubo::eval_expr("(1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1"); },
        "nubo::eval_expr(\"(1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1\"): ')' expected to close a '(', at byte 40"},
-      {[] { nubo::eval_expr("((1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1"); },
+      {[] { (void)nubo::eval_expr("((1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1"); },
        "nubo::eval_expr(\"((1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+...\"): ')' expected to close a '(', at byte "
        "41"},
   };
@@ -110,14 +158,14 @@ TEST(CppInterface, TextsInEveryFormAndTheLenientReading) {
   EXPECT_EQ(nubo::eval_expr(owned), 14.0);
   const char unterminated[] = {'1', '+', '2', '9'};
   EXPECT_EQ(nubo::eval_expr(std::string_view(unterminated, 3)), 3.0);  // the view alone, not the 9 after it
-  EXPECT_THROW(nubo::eval_expr(std::string("1\0+2", 4)), std::invalid_argument);
-  EXPECT_THROW(nubo::eval_expr(std::string_view("1\0+2", 4)), std::invalid_argument);
-  EXPECT_THROW(nubo::eval_expr(static_cast<const char *>(nullptr)), std::invalid_argument);
-  EXPECT_THROW(nubo::stat_1var(nullptr, 3), std::invalid_argument);
+  EXPECT_THROW((void)nubo::eval_expr(std::string("1\0+2", 4)), std::invalid_argument);
+  EXPECT_THROW((void)nubo::eval_expr(std::string_view("1\0+2", 4)), std::invalid_argument);
+  EXPECT_THROW((void)nubo::eval_expr(static_cast<const char *>(nullptr)), std::invalid_argument);
+  EXPECT_THROW((void)nubo::stat_1var(nullptr, 3), std::invalid_argument);
   const double one = 1.0;
-  EXPECT_THROW(nubo::stat_1var(&one, static_cast<std::size_t>(INT_MAX) + 1), std::length_error);
+  EXPECT_THROW((void)nubo::stat_1var(&one, static_cast<std::size_t>(INT_MAX) + 1), std::length_error);
 
-  EXPECT_THROW(nubo::solve_poly_eq("x = 2 junk"), std::domain_error);
+  EXPECT_THROW((void)nubo::solve_poly_eq("x = 2 junk"), std::invalid_argument);
   EXPECT_EQ(nubo::solve_poly_eq("x = 2 junk", 'x', nubo::reading::lenient)[0], 2.0);
 }
 
@@ -138,25 +186,22 @@ TEST(CppInterface, TheGoldenFileGivesTheCLibrarysBits) {
     nubo_judge(f, &c.in, &from_c, 0, &verdict);
 
     nubo_results from_cpp = golden::fresh_results();
-    const int index = static_cast<int>(f - nubo_functions);
     switch (verdict.kind) {
       case NUBO_ANSWERED:
         ++answered;
-        cpp_replay::call(index, c.in, from_cpp);
+        cpp_replay::call(f->name, c.in, from_cpp);
         EXPECT_EQ(golden::result_words(*f, from_cpp), golden::result_words(*f, from_c))
             << "line " << line.number;
         break;
       case NUBO_FAILED:
         ++thrown;
-        EXPECT_THROW(cpp_replay::call(index, c.in, from_cpp), std::domain_error) << "line " << line.number;
+        EXPECT_THROW(cpp_replay::call(f->name, c.in, from_cpp), nubo::error) << "line " << line.number;
         break;
       case NUBO_OUT_OF_RANGE:
-        ++thrown;
-        EXPECT_THROW(cpp_replay::call(index, c.in, from_cpp), std::overflow_error) << "line " << line.number;
-        break;
       case NUBO_ANSWER_IS_2_63:
         ++thrown;
-        EXPECT_THROW(cpp_replay::call(index, c.in, from_cpp), std::range_error) << "line " << line.number;
+        EXPECT_THROW(cpp_replay::call(f->name, c.in, from_cpp), nubo::overflow_error)
+            << "line " << line.number;
         break;
     }
   }
@@ -166,18 +211,29 @@ TEST(CppInterface, TheGoldenFileGivesTheCLibrarysBits) {
 
 // ---- Each "/// Throws" of nubo.hpp against the calls ---------------------
 
-// What nubo.hpp's doc comments say each function throws: the exception's
-// name and "when REASON" or "for REFUSALS", by function name.
-std::map<std::string, std::pair<std::string, std::string>> documented_throws() {
+// What nubo.hpp's doc comments say each function throws: each "Throws"
+// line's exceptions and its words, by function name.
+struct Documented {
+  std::set<std::string> exceptions;
+  std::vector<std::string> lines;
+};
+std::map<std::string, Documented> documented_throws() {
   std::ifstream file(NUBO_HPP_FILE);
   std::stringstream text;
   text << file.rdbuf();
   const std::string hpp = text.str();
-  const std::regex entry(
-      R"(/// Throws (std::\w+) ((?:when|for) [^\n]*?)\.(?: [^\n]*)?\n(?:///[^\n]*\n)*inline \S+ (\w+)\()");
-  std::map<std::string, std::pair<std::string, std::string>> found;
+  const std::regex entry(R"(((?:///[^\n]*\n)+)\[\[nodiscard\]\] inline [^(]*? (\w+)\()");
+  const std::regex exception(R"(nubo::(\w+_(?:error|argument)))");
+  std::map<std::string, Documented> found;
   for (std::sregex_iterator m(hpp.begin(), hpp.end(), entry), end; m != end; ++m) {
-    found[(*m)[3]] = {(*m)[1], (*m)[2]};
+    Documented &d = found[(*m)[2]];
+    std::stringstream comment((*m)[1].str());
+    for (std::string line; std::getline(comment, line);) {
+      if (line.rfind("/// Throws ", 0) != 0) continue;
+      d.lines.push_back(line);
+      for (std::sregex_iterator e(line.begin(), line.end(), exception), stop; e != stop; ++e)
+        d.exceptions.insert((*e)[1]);
+    }
   }
   return found;
 }
@@ -211,41 +267,48 @@ std::vector<golden::Call> calls_of(const nubo_function &f) {
   return calls;
 }
 
-const std::type_info *exception_named(const std::string &name) {
-  if (name == "std::domain_error") return &typeid(std::domain_error);
-  if (name == "std::overflow_error") return &typeid(std::overflow_error);
-  if (name == "std::range_error") return &typeid(std::range_error);
-  return nullptr;
+// The nubo:: name of a thrown exception.
+std::string name_of(const nubo::error &e) {
+  if (dynamic_cast<const nubo::invalid_argument *>(&e)) return "invalid_argument";
+  if (dynamic_cast<const nubo::domain_error *>(&e)) return "domain_error";
+  if (dynamic_cast<const nubo::overflow_error *>(&e)) return "overflow_error";
+  if (dynamic_cast<const nubo::length_error *>(&e)) return "length_error";
+  return "unknown";
 }
 
-// Each function that fails has its "/// Throws", and some call throws just
-// that exception: with the function's reason where it says "when", for any
-// of its refusals where it says "for". A function that never fails has none.
-TEST(CppInterface, EachDocumentedThrowIsWhatACallThrows) {
+// Each function's "/// Throws" lines are complete, every exception a call
+// throws is named there, and true: the line of the function's own failure
+// names what a call with its reason throws. A function that never fails
+// says so.
+TEST(CppInterface, EachFunctionsThrowsAreCompleteAndTrue) {
   const auto documented = documented_throws();
   for (const nubo_function &f : nubo_functions) {
     SCOPED_TRACE(f.name);
-    const bool fails = std::string(nubo_failure_of(&f)->verdict) != "answered";
     const auto said = documented.find(f.name);
-    ASSERT_EQ(said != documented.end(), fails) << "a \"/// Throws\" where and only where the function fails";
-    if (!fails) continue;
-    const std::type_info *type = exception_named(said->second.first);
-    ASSERT_NE(type, nullptr) << said->second.first;
-    const std::string &when = said->second.second;
-    const bool by_reason = when.rfind("when ", 0) == 0;
-    ASSERT_TRUE(!by_reason || when == std::string("when ") + f.reason) << when;
-    int thrown = 0;
+    ASSERT_NE(said, documented.end());
+    std::set<std::string> thrown;
+    int by_reason = 0;
     for (golden::Call &c : calls_of(f)) {
       nubo_results out{};
       try {
-        cpp_replay::call(static_cast<int>(&f - nubo_functions), c.arguments(), out);
-      } catch (const std::exception &error) {
-        const std::string message = error.what();
-        const bool reason = message.find(std::string("): ") + f.reason) != std::string::npos;
-        if (typeid(error) == *type && (reason || !by_reason)) ++thrown;
+        cpp_replay::call(f.name, c.arguments(), out);
+      } catch (const nubo::error &e) {
+        thrown.insert(name_of(e));
+        if (*f.reason != '\0' &&
+            std::string(e.what()).find(std::string("): ") + f.reason) != std::string::npos)
+          ++by_reason;
       }
     }
-    EXPECT_GT(thrown, 0) << "no call throws " << said->second.first << " " << when;
+    for (const std::string &name : thrown)
+      EXPECT_EQ(said->second.exceptions.count(name), 1u)
+          << "nubo::" << name << " is thrown but not documented";
+    const bool fails = std::string(nubo_failure_of(&f)->verdict) != "answered";
+    if (fails && nubo_failure_of(&f)->refuses[0] == '\0') {
+      EXPECT_GT(by_reason, 0) << "no call fails with the reason its doc names";
+    }
+    if (said->second.exceptions.empty()) {
+      EXPECT_TRUE(thrown.empty());
+    }
   }
 }
 
