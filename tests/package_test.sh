@@ -52,10 +52,12 @@ lib=./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print
 expect "$work/libnubo1.txt" $lib/libnubo.so.$version "$lib/libnubo.so.1 -> libnubo.so.$version" \
   ./usr/share/doc/libnubo1/copyright ./usr/share/doc/libnubo1/changelog.gz
 forbid "$work/libnubo1.txt" nubo.h "libnubo.so ->" nubo.pc
-expect "$work/libnubo-dev.txt" ./usr/include/nubo.h "$lib/libnubo.so -> libnubo.so.1" \
+# libnubo.so is the linker script that names the failure rules' archive
+# and libnubo.so.1; libnubo.a is the whole library for -static.
+expect "$work/libnubo-dev.txt" ./usr/include/nubo.h "$lib/libnubo.so$" $lib/libnubo.a \
   $lib/pkgconfig/nubo.pc $lib/cmake/nubo/nuboConfig.cmake $lib/cmake/nubo/nuboConfigVersion.cmake \
   $lib/cmake/nubo/nuboTargets.cmake ./usr/share/doc/libnubo-dev/copyright \
-  ./usr/include/nubo.hpp ./usr/include/nubo/function_table.h $lib/libnubo_function_table.a \
+  ./usr/include/nubo.hpp $lib/libnubo_function_table.a \
   ./usr/share/man/man3/nubo.3.gz ./usr/share/man/man3/nubo_eval_expr.3.gz
 forbid "$work/libnubo-dev.txt" libnubo.so.$version
 expect "$work/archive.txt" include/nubo.h "lib/.*libnubo.so.$version" "lib/.*pkgconfig/nubo.pc" "lib/.*cmake/nubo/nuboConfig.cmake"
