@@ -133,6 +133,41 @@ def judging(f):
     return lines
 
 
+def given(f):
+    """What the C call gave, as the cold look takes it: (type, name)."""
+    listed = []
+    if f["result"] == "real":
+        listed.append(("double", "result"))
+    elif f["result"] in ("integer", "boolean"):
+        listed.append(("std::int64_t", "result"))
+    elif f["result"] != "none":
+        listed.append(("int", "count" if f["result"] == "roots" else "ok"))
+    if f["outputCount"]:
+        listed.append(("const double *", "out"))
+    return listed
+
+
+def cold_parameters(f):
+    listed = []
+    for name, kind in zip(f["parameters"], f["inputs"]):
+        listed += (["const double *%s" % name, "std::size_t %s_count" % name, "int count"] if kind == "a" else
+                   ["%s %s" % (PARAMETER_TYPES[kind], name)])
+    listed += ["%s %s" % pair if not pair[0].endswith("*") else "%s%s" % pair for pair in given(f)]
+    if f["lenient"]:
+        listed.append("reading how")
+    return listed
+
+
+def cold_arguments(f):
+    listed = []
+    for name, kind in zip(f["parameters"], f["inputs"]):
+        listed += [name, "%s_count" % name, "count"] if kind == "a" else [name]
+    listed += [name for _, name in given(f)]
+    if f["lenient"]:
+        listed.append("how")
+    return listed
+
+
 def returned(f):
     if has_struct(f):
         return "return {%s};" % ", ".join("out[%d]" % k for k in range(f["outputCount"]))
@@ -196,13 +231,16 @@ def function(f, failure, kinds):
     body.append(c_call(f))
     condition = suspect(f, integer_range(kinds["l"])[0])
     if condition == "true":
-        body += judging(f)
+        body.append("detail::judge_%s(%s);" % (f["name"], ", ".join(cold_arguments(f))))
     elif condition:
-        body.append("if (NUBO_HPP_UNLIKELY(%s)) {" % condition)
-        body += ["  " + line for line in judging(f)]
-        body.append("}")
+        body.append("if (NUBO_HPP_UNLIKELY(%s)) detail::judge_%s(%s);" % (
+            condition, f["name"], ", ".join(cold_arguments(f))))
     body.append(returned(f))
     qualifier = "" if can_fail(f) else " noexcept"
+    if condition:
+        text += "namespace detail {\n// The rules' look at a call of %s, out of the way of the answers.\n" % f["name"]
+        text += "NUBO_HPP_COLD inline void judge_%s(%s) {\n%s}\n}  // namespace detail\n\n" % (
+            f["name"], ", ".join(cold_parameters(f)), "".join("  %s\n" % line for line in judging(f)))
     text += "%s[[nodiscard]] inline %s %s(%s)%s {\n%s}\n" % (
         doc_comment(f, failure), return_type(f), f["name"], parameters(f), qualifier,
         "".join("  %s\n" % line for line in body))

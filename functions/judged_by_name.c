@@ -8,7 +8,8 @@
 #include "failure_rules.h"
 #include "table_entry.h"
 
-#define NUBO_FUNCTION(...) {NUBO_ENTRY_FIELDS(__VA_ARGS__)},
+#define NUBO_FUNCTION(name, family, shape, source, since, failure, sentinel, cost, reason, parameters, ...) \
+  {NUBO_JUDGING_FIELDS(name, shape, failure, sentinel, reason, parameters)},
 static const nubo_function records[] = {
 #include "nubo_functions.def"
 };

@@ -51,20 +51,25 @@
 #define NUBO_RULE_ADDRESS_zero(name) sentinel_fails_##name
 #define NUBO_RULE_ADDRESS_overflow(name) sentinel_fails_##name
 
-/* ---- An entry's fields, for a designated initializer. */
+/* ---- An entry's fields, for a designated initializer: those the failure
+ * rules read, and the rest. */
 
-#define NUBO_ENTRY_FIELDS(name_, family_, shape, source_, since_, failure_, sentinel_, cost_, reason_,      \
-                          parameters_, domains_, outputs_, doc_)                                            \
-  .name = #name_, .family = #family_, .c_parameters = NUBO_SHAPE_FIELD(NUBO_SHAPE_C_PARAMETERS, shape),     \
-  .inputs = NUBO_SHAPE_FIELD(NUBO_SHAPE_INPUTS, shape),                                                     \
-  .result = NUBO_SHAPE_FIELD(NUBO_SHAPE_RESULT, shape), .input_count = NUBO_COUNT parameters_,              \
-  .parameters = (const char *const[]){NUBO_QUOTE_EACH parameters_},                                         \
-  .output_count = NUBO_SHAPE_FIELD(NUBO_SHAPE_OUTPUTS, shape), .outputs = outputs_,                         \
-  .default_variable = NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, shape),                                 \
-  .takes_lenient = NUBO_SHAPE_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape), .source = NUBO_SOURCE_##source_,      \
-  .since = since_, .failure = NUBO_FAILS_##failure_, .sentinel = NUBO_SENTINEL_##sentinel_,                 \
-  .cost = NUBO_COST_##cost_, .reason = reason_, .domains = (const char *const[]){NUBO_QUOTE_EACH domains_}, \
-  .doc = doc_, .sentinel_fails = NUBO_RULE_ADDRESS_##failure_(name_)
+#define NUBO_JUDGING_FIELDS(name_, shape, failure_, sentinel_, reason_, parameters_)             \
+  .name = #name_, .inputs = NUBO_SHAPE_FIELD(NUBO_SHAPE_INPUTS, shape),                          \
+  .result = NUBO_SHAPE_FIELD(NUBO_SHAPE_RESULT, shape), .input_count = NUBO_COUNT parameters_,   \
+  .output_count = NUBO_SHAPE_FIELD(NUBO_SHAPE_OUTPUTS, shape), .failure = NUBO_FAILS_##failure_, \
+  .sentinel = NUBO_SENTINEL_##sentinel_, .reason = reason_,                                      \
+  .sentinel_fails = NUBO_RULE_ADDRESS_##failure_(name_)
+
+#define NUBO_ENTRY_FIELDS(name_, family_, shape, source_, since_, failure_, sentinel_, cost_, reason_,     \
+                          parameters_, domains_, outputs_, doc_)                                           \
+  NUBO_JUDGING_FIELDS(name_, shape, failure_, sentinel_, reason_, parameters_),                            \
+      .family = #family_, .c_parameters = NUBO_SHAPE_FIELD(NUBO_SHAPE_C_PARAMETERS, shape),                \
+      .parameters = (const char *const[]){NUBO_QUOTE_EACH parameters_}, .outputs = outputs_,               \
+      .default_variable = NUBO_SHAPE_FIELD(NUBO_SHAPE_DEFAULT_VARIABLE, shape),                            \
+      .takes_lenient = NUBO_SHAPE_FIELD(NUBO_SHAPE_TAKES_LENIENT, shape), .source = NUBO_SOURCE_##source_, \
+      .since = since_, .cost = NUBO_COST_##cost_,                                                          \
+      .domains = (const char *const[]){NUBO_QUOTE_EACH domains_}, .doc = doc_
 
 #define NUBO_SOURCE_own NUBO_SOURCE_OWN
 #define NUBO_SOURCE_math_library NUBO_SOURCE_MATH_LIBRARY
