@@ -279,14 +279,15 @@ NUBO_HPP_COLD inline void judge(const char *name, const call_inputs &in, const c
   throw overflow_error(message, name, at);  // beyond a double, or beyond 64 bits
 }
 
-inline bool finite(double v) noexcept { return std::isfinite(v); }
+// v - v is 0 exactly for a finite v, and NaN for an infinity or a NaN: one
+// subtraction and one comparison, with no branch per value.
+inline bool finite(double v) noexcept { return v - v == 0.0; }
 template <std::size_t N>
 inline bool all_finite(const double (&values)[N]) noexcept {
-  bool finite_all = true;
-  for (const double v : values) finite_all = finite_all && std::isfinite(v);
-  return finite_all;
+  double differences = 0.0;
+  for (const double v : values) differences = differences + (v - v);
+  return differences == 0.0;
 }
-inline bool same_bits(double a, double b) noexcept { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A column of doubles as the C functions take it: at most `most` values.
 inline int column_count(const char *name, const double *values, std::size_t count, std::size_t most) {
