@@ -2,7 +2,8 @@
 # Installs a built tree into a fresh prefix, runs the installed nubo-calc
 # from there (it finds its library through its RUNPATH), and builds small C
 # and C++ programs against the install, through find_package(nubo) and
-# through pkg-config, and runs them.
+# through pkg-config, and runs them; then C++ programs linked with -lnubo
+# alone, as users link them (tests/cpp_link).
 # The installed header says which math the build has (MATH: 0 the system's,
 # 1 the correctly rounded functions).
 #   install_test.sh BUILD_DIR SOURCE_DIR C_COMPILER CXX_COMPILER MATH
@@ -47,3 +48,37 @@ flags=$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs nubo)
 "$work/pkg-config-consumer"
 "$cxx" -std=c++17 "$source/tests/consumer/consumer.cpp" $flags -Wl,-rpath,"$libdir" -o "$work/pkg-config-consumer-cpp"
 "$work/pkg-config-consumer-cpp" | diff "$source/tests/consumer/consumer_cpp.out" -
+
+echo "== nubo.hpp with -lnubo alone"
+# As a user links: the install's include and lib folders and -lnubo, under
+# --as-needed, with ASan (texts in containers), and -static from libnubo.a.
+probe=$source/tests/cpp_link
+use="-std=c++17 -I$work/prefix/include -L$libdir"
+"$cxx" $use "$probe/texts_and_failures.cpp" -lnubo -Wl,-rpath,"$libdir" -o "$work/link"
+"$work/link" | diff "$probe/texts_and_failures.out" -
+"$cxx" $use "$probe/texts_and_failures.cpp" -Wl,--as-needed -lnubo -Wl,-rpath,"$libdir" -o "$work/link-as-needed"
+"$work/link-as-needed" | diff "$probe/texts_and_failures.out" -
+if echo 'int main() { return 0; }' | "$cxx" -x c++ -fsanitize=address - -o "$work/asan-works" 2>/dev/null; then
+  "$cxx" $use -O2 -fsanitize=address "$probe/texts_and_failures.cpp" -lnubo -Wl,-rpath,"$libdir" -o "$work/link-asan"
+  "$work/link-asan" | diff "$probe/texts_and_failures.out" -
+fi
+if echo 'int main() { return 0; }' | "$cxx" -x c++ -static - -o "$work/static-works" 2>/dev/null; then
+  "$cxx" $use -static "$probe/texts_and_failures.cpp" -lnubo -o "$work/link-static"
+  "$work/link-static" | diff "$probe/texts_and_failures.out" -
+fi
+# A C program takes nothing from the failure rules' archive.
+"$cc" -I"$work/prefix/include" "$source/tests/consumer/consumer.c" -L"$libdir" -lnubo -o "$work/c-program"
+if nm "$work/c-program" | grep -q nubo_judge; then
+  echo "a C program linked the failure rules"
+  exit 1
+fi
+# A program that calls one function imports that one.
+"$cxx" $use -O2 "$probe/one_function.cpp" -lnubo -Wl,-rpath,"$libdir" -o "$work/one-function"
+"$work/one-function"
+imported=$(nm -D --undefined-only "$work/one-function" | grep -o 'nubo_[a-z0-9_]*' | sort -u | tr '\n' ' ')
+[ "$imported" = "nubo_gcd " ] || { echo "calling nubo::gcd imports: $imported"; exit 1; }
+# A discarded result is an error under -Werror=unused-result.
+if "$cxx" $use -Werror=unused-result -c "$probe/discarded.cpp" -o "$work/discarded.o" 2>/dev/null; then
+  echo "a discarded result of nubo::eval_expr compiles under -Werror=unused-result"
+  exit 1
+fi

@@ -9,8 +9,8 @@ int main() {
   for (double root : nubo::solve_poly_eq("x^2 - 5x + 6 = 0")) std::printf("root %g\n", root);
   std::printf("x = %g, y = %g, log_base(2, 0.5) = %g\n", x, y, nubo::log_base(2, 0.5));
   try {
-    nubo::lcm(INT64_MAX, 2);
-  } catch (const std::overflow_error &e) {
+    std::printf("%lld\n", static_cast<long long>(nubo::lcm(INT64_MAX, 2)));
+  } catch (const nubo::overflow_error &e) {  // a std::overflow_error and a nubo::error
     std::puts(e.what());
   }
 }
