@@ -63,7 +63,7 @@ def parameters(f, span=False):
         elif kind == "c" and f["defaultVariable"]:
             listed.append("char %s = '%s'" % (name, f["defaultVariable"]))
         else:
-            listed.append("%s %s" % (PARAMETER_TYPES[kind], name))
+            listed.append("%s%s%s" % (PARAMETER_TYPES[kind], "" if kind == "t" else " ", name))
     if f["lenient"]:
         listed.append("reading how = reading::strict")
     return ", ".join(listed)

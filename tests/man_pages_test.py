@@ -132,14 +132,45 @@ class ManPagesTest(unittest.TestCase):
                 with self.subTest(f["name"]):
                     examples = self.pages[f["name"]].get("EXAMPLES")
                     self.assertIsNotNone(examples, "a page without EXAMPLES")
-                    program, printed = displays(examples)
-                    source, binary = os.path.join(work, f["name"] + ".c"), os.path.join(work, f["name"])
-                    with open(source, "w", encoding="utf-8") as out:
-                        out.write("\n".join(program) + "\n")
-                    subprocess.run([CC, "-std=c99", "-Wall", "-Werror", "-I", os.path.join(SOURCE, "include"), source,
-                                    LIBRARY, "-Wl,-rpath," + os.path.dirname(LIBRARY), "-o", binary], check=True)
-                    ran = subprocess.run([binary], check=True, capture_output=True, text=True)
-                    self.assertEqual(ran.stdout.splitlines(), printed)
+                    blocks = displays(examples)
+                    for k in range(0, len(blocks), 2):
+                        self.assertEqual(self.run_example(work, f, blocks[k], k), blocks[k + 1])
+
+    def run_example(self, work, f, program, k):
+        """What an EXAMPLES program prints, its lines."""
+        source, binary = os.path.join(work, "%s_%d.c" % (f["name"], k)), os.path.join(work, "%s_%d" % (f["name"], k))
+        with open(source, "w", encoding="utf-8") as out:
+            out.write("\n".join(program) + "\n")
+        subprocess.run([CC, "-std=c99", "-Wall", "-Werror", "-I", os.path.join(SOURCE, "include"), source,
+                        LIBRARY, "-Wl,-rpath," + os.path.dirname(LIBRARY), "-o", binary], check=True)
+        return subprocess.run([binary], check=True, capture_output=True, text=True).stdout.splitlines()
+
+    def test_a_page_shows_an_answer_and_a_failure(self):
+        """Two examples where the function can fail: an answer, then a call
+        that the Python module refuses (for a function of numbers, whose
+        arguments read back from the program), printing the failure value."""
+        import nubo
+
+        for f in self.functions:
+            with self.subTest(f["name"]):
+                blocks = displays(self.pages[f["name"]]["EXAMPLES"])
+                fails = self.failures[f["failure"]]["verdict"] != "answered"
+                self.assertEqual(len(blocks), 4 if fails else 2)
+                if not fails or set(f["inputs"]) - set("dil"):
+                    continue
+                call = re.search(r"nubo_%s\((.*?)\)[;)]" % f["name"], "\n".join(blocks[2]), re.S)
+                written = [a for a in re.split(r",\s*", call.group(1)) if not a.startswith("&")]
+                # An integer as C writes the lowest: "LOWEST+1 - 1".
+                arguments = [float(a) if kind == "d" else sum(int(p) * (-1 if k else 1) for k, p in
+                                                            enumerate(a.split(" - ")))
+                             for kind, a in zip(f["inputs"], written)]
+                try:
+                    answer = getattr(nubo, f["name"])(*arguments)
+                except (ValueError, OverflowError):
+                    continue
+                # Or an answer the C result cannot show: gcd's 2^63.
+                self.assertIsInstance(answer, int, "%s(%s) is an answer" % (f["name"], arguments))
+                self.assertNotEqual(str(answer), blocks[3][0], "%s(%s) is an answer" % (f["name"], arguments))
 
     def golden_calls(self, f):
         """The golden file's calls of f that a Python str can carry: (inputs,
@@ -188,9 +219,10 @@ class ManPagesTest(unittest.TestCase):
     def test_see_also_names_the_family_and_not_the_page(self):
         for f in self.functions:
             with self.subTest(f["name"]):
-                named = re.findall(r"^\.BR (\w+) \(3\)", "\n".join(self.pages[f["name"]]["SEE ALSO"]), re.M)
+                named = re.findall(r"^\.BR (?:\\%)?([\w.]+) \(3\)", "\n".join(self.pages[f["name"]]["SEE ALSO"]),
+                                   re.M)
                 family = ["nubo_" + g["name"] for g in self.functions if g["family"] == f["family"] and g is not f]
-                self.assertEqual(named, family + ["nubo"])
+                self.assertEqual(named, family + ["nubo", "nubo.hpp"])
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-/* A program built against an installed nubo, as a user would build one. */
+/* Built against an installed nubo, as a user would build one. */
 #include <stdio.h>
 
 #include <nubo.h>
