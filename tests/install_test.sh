@@ -82,3 +82,10 @@ if "$cxx" $use -Werror=unused-result -c "$probe/discarded.cpp" -o "$work/discard
   echo "a discarded result of nubo::eval_expr compiles under -Werror=unused-result"
   exit 1
 fi
+# An object refers to the C functions and to the failure rules by name
+# alone: no place in the function table is compiled into it, so a later
+# library with more functions gives it the same answers.
+"$cxx" $use -c "$probe/texts_and_failures.cpp" -o "$work/probe.o"
+{ cat "$build/exported_functions.txt"; echo nubo_judge_by_name; } >"$work/by-name.txt"
+strays=$(nm --undefined-only "$work/probe.o" | grep -o 'nubo_[a-z0-9_]*' | sort -u | grep -vxF -f "$work/by-name.txt" || true)
+[ -z "$strays" ] || { echo "an object built against nubo.hpp refers to: $strays"; exit 1; }
