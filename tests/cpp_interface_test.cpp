@@ -4,6 +4,7 @@
 #include <climits>
 #include <fstream>
 #include <map>
+#include <memory_resource>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -167,6 +168,44 @@ TEST(CppInterface, TextsInEveryFormAndTheLenientReading) {
 
   EXPECT_THROW((void)nubo::solve_poly_eq("x = 2 junk"), std::invalid_argument);
   EXPECT_EQ(nubo::solve_poly_eq("x = 2 junk", 'x', nubo::reading::lenient)[0], 2.0);
+}
+
+// A text owns what it copied: copies, moves and returns of texts made from
+// views and temporaries read their own bytes (the sanitize preset runs this
+// under ASan). Any string-like type is a text.
+nubo::text one_of_two(bool first) {
+  const nubo::text a(std::string_view("1+1"));
+  const nubo::text b(std::string("2*3"));
+  return first ? a : b;
+}
+
+struct Named {  // a class convertible to std::string_view
+  operator std::string_view() const { return "2^3"; }
+};
+
+TEST(CppInterface, TextsSurviveCopiesMovesAndReturns) {
+  std::vector<nubo::text> texts{std::string_view("1+2"), std::string("3*4"), one_of_two(true),
+                                one_of_two(false)};
+  for (int k = 0; k < 20; ++k) texts.emplace_back(std::string(30, '1'));  // regrown, every text moved
+  const std::vector<nubo::text> copies = texts;
+  const std::vector<nubo::text> moved = std::move(texts);
+  for (const auto *column : {&copies, &moved}) {
+    EXPECT_EQ((*column)[0].c_str(), std::string("1+2"));
+    EXPECT_EQ(nubo::eval_expr((*column)[1]), 12.0);
+    EXPECT_EQ(nubo::eval_expr((*column)[2]), 2.0);
+    EXPECT_EQ(nubo::eval_expr((*column)[3]), 6.0);
+    EXPECT_EQ((*column)[4].size(), 30u);
+  }
+  std::pmr::string pmr("7-2");
+  EXPECT_EQ(nubo::eval_expr(pmr), 5.0);
+  EXPECT_EQ(nubo::eval_expr(Named()), 8.0);
+}
+
+TEST(CppInterface, ResultsCompareEqual) {
+  EXPECT_EQ(nubo::solve_poly_eq("x^2 - 5x + 6 = 0"), nubo::roots(2, 3.0, 2.0));
+  EXPECT_NE(nubo::solve_poly_eq("x^2 - 5x + 6 = 0"), nubo::roots(1, 3.0, 0.0));
+  EXPECT_EQ(nubo::complex_add(1, 2, 3, 4), (nubo::complex_add_result{4.0, 6.0}));
+  EXPECT_NE(nubo::complex_add(1, 2, 3, 4), (nubo::complex_add_result{4.0, 7.0}));
 }
 
 // Every line of the golden file through nubo.hpp: where the rules call the
