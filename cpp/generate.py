@@ -100,7 +100,8 @@ def suspect(f, lowest):
         tests.append("!detail::finite(result)")
     elif of_doubles(f) and f["result"] != "roots":
         tests.append("!detail::all_finite(out)")
-    return " || ".join(tests)
+    # Each test evaluated, one branch for all: the answers' path stays straight.
+    return " | ".join("(%s)" % t for t in tests) if len(tests) > 1 else "".join(tests)
 
 
 def shown_arguments(f):

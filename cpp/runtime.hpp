@@ -284,8 +284,8 @@ NUBO_HPP_COLD inline void judge(const char *name, const call_inputs &in, const c
 inline bool finite(double v) noexcept { return v - v == 0.0; }
 template <std::size_t N>
 inline bool all_finite(const double (&values)[N]) noexcept {
-  double differences = 0.0;
-  for (const double v : values) differences = differences + (v - v);
+  double differences = values[0] - values[0];
+  for (std::size_t k = 1; k < N; ++k) differences = differences + (values[k] - values[k]);
   return differences == 0.0;
 }
 
