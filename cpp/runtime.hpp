@@ -279,14 +279,19 @@ NUBO_HPP_COLD inline void judge(const char *name, const call_inputs &in, const c
   throw overflow_error(message, name, at);  // beyond a double, or beyond 64 bits
 }
 
-// v - v is 0 exactly for a finite v, and NaN for an infinity or a NaN: one
-// subtraction and one comparison, with no branch per value.
-inline bool finite(double v) noexcept { return v - v == 0.0; }
+// Finite: an exponent field short of all ones, read from the bits, so that
+// the test does not wait on a floating-point subtraction.
+inline std::uint64_t exponent_bits(double v) noexcept {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits & 0x7ff0000000000000u;
+}
+inline bool finite(double v) noexcept { return exponent_bits(v) != 0x7ff0000000000000u; }
 template <std::size_t N>
 inline bool all_finite(const double (&values)[N]) noexcept {
-  double differences = values[0] - values[0];
-  for (std::size_t k = 1; k < N; ++k) differences = differences + (values[k] - values[k]);
-  return differences == 0.0;
+  bool finite_all = true;
+  for (const double v : values) finite_all = finite_all & finite(v);
+  return finite_all;
 }
 
 // A column of doubles as the C functions take it: at most `most` values.
