@@ -313,7 +313,7 @@ def main(table, source, output, version, replay_output=None):
     with open(output, "w", encoding="utf-8") as f:
         f.write(runtime.replace("NUBO_HPP_VERSION_NAMESPACE", namespace) + "\n" + body +
                 "\n}  // namespace %s\n}  // namespace nubo\n\n#undef NUBO_HPP_COLD\n#undef NUBO_HPP_UNLIKELY\n\n"
-                "#endif\n" % namespace)
+                "#endif  // C++17 with exceptions\n#endif\n" % namespace)
     if replay_output:
         replay(functions, replay_output)
 

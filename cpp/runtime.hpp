@@ -14,12 +14,12 @@
 #ifndef NUBO_HPP
 #define NUBO_HPP
 
+// Below C++17 or without exceptions, one #error and nothing else.
 #if !defined(__cplusplus) || __cplusplus < 201703L
 #error "nubo.hpp needs C++17 or later; from C or an older C++, include nubo.h and call the nubo_* functions"
-#endif
-#if !defined(__cpp_exceptions) && !defined(__EXCEPTIONS)
+#elif !defined(__cpp_exceptions) && !defined(__EXCEPTIONS)
 #error "nubo.hpp reports failures by exceptions; without them, include nubo.h and call the nubo_* functions"
-#endif
+#else
 
 #include <array>
 #include <charconv>

@@ -1,7 +1,8 @@
 #!/bin/bash
 # nubo.hpp compiles on its own, without a warning, as C++17 and C++20 under
 # each of g++ and clang++ that is installed, with the project's warning set;
-# it adds no name to the global namespace and no macro beyond its own
+# below C++17 or without exceptions it stops with one #error that points to
+# nubo.h; it adds no name to the global namespace and no macro beyond its own
 # (NUBO_HPP, NUBO_HPP_SPAN) to what nubo.h declares.
 #   check_cpp_header.sh INCLUDE_DIR...
 set -eu
@@ -21,6 +22,18 @@ for compiler in g++ clang++; do
   done
 done
 [ $compiled -gt 0 ] || { echo "no C++ compiler found"; exit 1; }
+
+# Below C++17 or without exceptions it stops at once, pointing to nubo.h.
+for refused in -std=c++14 "-std=c++17 -fno-exceptions"; do
+  # shellcheck disable=SC2086
+  said=$(echo '#include "nubo.hpp"' | g++ -x c++ $refused -fsyntax-only "${includes[@]}" - 2>&1 || true)
+  errors=$(printf '%s\n' "$said" | grep -c 'error:' || true)
+  if [ "$errors" -ne 1 ] || ! printf '%s' "$said" | grep -q '#error.*nubo\.h'; then
+    echo "nubo.hpp with $refused does not stop with one #error naming nubo.h:"
+    printf '%s\n' "$said" | head -n 5
+    status=1
+  fi
+done
 
 # Its own code alone: every header it includes comes first, so that the
 # preprocessed text holds nubo.hpp's lines only.
