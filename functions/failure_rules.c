@@ -6,6 +6,7 @@
 
 #include <math.h>
 #include <stdint.h>
+#include <string.h>
 
 const char nubo_digits_lost_warning[] =
     "cancellation has cost the one-pass sample deviation digits from its sixth significant one on; "
@@ -195,7 +196,9 @@ static void judge_value(const nubo_function *f, const nubo_arguments *in, const 
  * one-pass deviation, a quadratic's root, a count's rounded running product. */
 static const char *digits_lost_warning(const nubo_function *f, const nubo_arguments *in,
                                        const nubo_results *out, const nubo_equation_reading *reading) {
-  const int index = (int)(f - nubo_functions);
+  /* By name, not by place: the records nubo.hpp's calls are judged with
+   * (judged_by_name.c) are not the table's. */
+  const char *name = f->name;
   const int n = (int)in->integers[0], r = (int)in->integers[1];
   if (f->result == NUBO_RESULT_SUMMARY) {
     const double *o = out->outputs;
@@ -207,9 +210,9 @@ static const char *digits_lost_warning(const nubo_function *f, const nubo_argume
                                            nubo_root_digits_lost(a, b, c, 2, out->outputs[1]));
     return lost ? nubo_root_digits_lost_warning : NULL;
   }
-  const int lost = (index == NUBO_INDEX_factorial && nubo_factorial_digits_lost(n)) ||
-                   (index == NUBO_INDEX_nPr && nubo_nPr_digits_lost(n, r)) ||
-                   (index == NUBO_INDEX_nCr && nubo_nCr_digits_lost(n, r, out->value));
+  const int lost = (strcmp(name, "factorial") == 0 && nubo_factorial_digits_lost(n)) ||
+                   (strcmp(name, "nPr") == 0 && nubo_nPr_digits_lost(n, r)) ||
+                   (strcmp(name, "nCr") == 0 && nubo_nCr_digits_lost(n, r, out->value));
   return lost ? nubo_count_digits_lost_warning : NULL;
 }
 

@@ -115,7 +115,7 @@ def is_failure_value(f, results, kinds):
     flag of 0, no roots, its sentinel, the bottom of an integer's range."""
     words = [w for _, w in results]
     failure = f["failure"]
-    if failure in ("flag", "roots"):
+    if failure in ("flag", "expression", "roots"):
         return words[0] == "0"
     if failure in ("nan", "minus_one", "zero"):
         value = real(words[0])

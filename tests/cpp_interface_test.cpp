@@ -139,9 +139,11 @@ TEST(CppInterface, AFailureNamesTheCallAndItsReason) {
        "nubo::log_base(1e+200, -2): the base is not positive or is 1, or x is not positive"},
       // A text of 40 bytes whole, a longer one cut there.
       {[] { (void)nubo::eval_expr("(1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1"); },
-       "nubo::eval_expr(\"(1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1\"): ')' expected to close a '(', at byte 40"},
+       "nubo::eval_expr(\"(1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1\"): ')' expected to close a '(', at byte "
+       "40"},
       {[] { (void)nubo::eval_expr("((1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1"); },
-       "nubo::eval_expr(\"((1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+...\"): ')' expected to close a '(', at byte "
+       "nubo::eval_expr(\"((1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+...\"): ')' expected to close a '(', at "
+       "byte "
        "41"},
   };
   for (const Case &c : cases) {
@@ -168,6 +170,31 @@ TEST(CppInterface, TextsInEveryFormAndTheLenientReading) {
 
   EXPECT_THROW((void)nubo::solve_poly_eq("x = 2 junk"), std::invalid_argument);
   EXPECT_EQ(nubo::solve_poly_eq("x = 2 junk", 'x', nubo::reading::lenient)[0], 2.0);
+}
+
+// An expression's failure is the exception a <charconv> or std::stod user
+// expects for its cause, at the byte the evaluator's notes name.
+TEST(CppInterface, AnExpressionFailsByItsCause) {
+  enum Kind { unreadable, refused, overflow };
+  const struct {
+    const char *text;
+    Kind kind;
+    std::size_t offset;
+  } cases[] = {
+      {"2*(3+", unreadable, 5}, {"", unreadable, 0},       {"1 2", unreadable, 2},
+      {"1/1e-13", refused, 2},  {"1e308*10", overflow, 8},
+  };
+  for (const auto &c : cases) {
+    try {
+      (void)nubo::eval_expr(c.text);
+      ADD_FAILURE() << "no exception: " << c.text;
+    } catch (const nubo::error &e) {
+      EXPECT_EQ(e.offset(), c.offset) << c.text;
+      EXPECT_EQ(dynamic_cast<const std::invalid_argument *>(&e) != nullptr, c.kind == unreadable) << c.text;
+      EXPECT_EQ(dynamic_cast<const std::domain_error *>(&e) != nullptr, c.kind == refused) << c.text;
+      EXPECT_EQ(dynamic_cast<const std::overflow_error *>(&e) != nullptr, c.kind == overflow) << c.text;
+    }
+  }
 }
 
 // A text owns what it copied: copies, moves and returns of texts made from

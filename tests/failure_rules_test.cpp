@@ -455,7 +455,8 @@ TEST(EquationReading, ADiscriminantThatOverflowsIsTheReason) {
       {"1e200x^2 + 1e200x - 1e200 = 0", NUBO_OUT_OF_RANGE, NUBO_REASON_DISCRIMINANT_OVERFLOWS},
       {"1e308x^2 + 1e308x^2 = 1", NUBO_FAILED, NUBO_REASON_NOT_A_NUMBER},  // a itself overflows
       {"1e-5x = 1e305", NUBO_OUT_OF_RANGE, NUBO_REASON_OVERFLOWS},         // linear: the root overflows
-      {"x^2 + 1e400 - 1e400 = 0", NUBO_FAILED, NUBO_REASON_NOT_A_NUMBER},
+      // A number beyond a double is the overflow, before the NaN it brings.
+      {"x^2 + 1e400 - 1e400 = 0", NUBO_OUT_OF_RANGE, NUBO_REASON_OVERFLOWS},
   };
   for (const auto &c : cases) {
     const nubo_verdict verdict = judge_equation(c.text);
