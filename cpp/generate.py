@@ -129,8 +129,9 @@ def judging(f):
         lines.append("given.integer = %s;" % ("count" if f["result"] == "roots" else "ok"))
     if f["outputCount"]:
         lines.append("given.outputs = out;")
-    lines.append('detail::judge("%s", in, given, %s, %s);' % (
-        f["name"], "how" if f["lenient"] else "reading::strict", shown_arguments(f)))
+    entry = "detail::nubo_judge_text_by_name" if "t" in f["inputs"] else "detail::nubo_judge_by_name"
+    lines.append('detail::judge(%s, "%s", in, given, %s, %s);' % (
+        entry, f["name"], "how" if f["lenient"] else "reading::strict", shown_arguments(f)))
     return lines
 
 

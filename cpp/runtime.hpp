@@ -190,9 +190,14 @@ class roots {
 
 namespace detail {
 
-// The failure rules' entry (functions/judged_by_name.h), in the static part
-// of libnubo.
+// The failure rules' entries (functions/judged_by_name.h), in the static
+// part of libnubo: for a function of texts, the one that brings the
+// library's scanners.
 extern "C" int nubo_judge_by_name(const char *name, const double *reals, const std::int64_t *integers,
+                                  const char *text, char variable, const double *values, int count,
+                                  double value, std::int64_t integer, const double *outputs, int lenient,
+                                  const char **reason, int *flags, std::size_t *offset);
+extern "C" int nubo_judge_text_by_name(const char *name, const double *reals, const std::int64_t *integers,
                                   const char *text, char variable, const double *values, int count,
                                   double value, std::int64_t integer, const double *outputs, int lenient,
                                   const char **reason, int *flags, std::size_t *offset);
@@ -261,13 +266,15 @@ inline std::string shown_column(std::size_t count) { return std::to_string(count
 
 // The rules' verdict on a call of `name`: nothing where it is an answer,
 // else the exception of its kind, with `arguments` in its message.
-NUBO_HPP_COLD inline void judge(const char *name, const call_inputs &in, const call_results &out, reading how,
+using judging_entry = decltype(&nubo_judge_by_name);
+
+NUBO_HPP_COLD inline void judge(judging_entry entry, const char *name, const call_inputs &in, const call_results &out, reading how,
                                 const std::string &arguments) {
   const char *reason = nullptr;
   int flags = 0;
   std::size_t offset = 0;
   const int kind =
-      nubo_judge_by_name(name, in.reals, in.integers, in.text, in.variable, in.values, in.count, out.value,
+      entry(name, in.reals, in.integers, in.text, in.variable, in.values, in.count, out.value,
                          out.integer, out.outputs, how == reading::lenient, &reason, &flags, &offset);
   if (kind == 0) return;  // answered
   std::string message = std::string("nubo::") + name + "(" + arguments + "): " + reason;

@@ -85,14 +85,12 @@ static void fail_at(nubo_verdict *verdict, nubo_reason_kind reason_kind, const c
   verdict->offset = offset;
 }
 
-/* A text that does not evaluate is read again with notes, which say where
- * and why; only then, so that an answer costs one evaluation. */
-static void judge_expression(const nubo_arguments *in, const nubo_results *out, nubo_verdict *verdict) {
+/* A text that does not evaluate fails where its notes say it stopped. */
+static void judge_expression(const nubo_results *out, const nubo_expression_reading *reading,
+                             nubo_verdict *verdict) {
   if (out->integer != 0) return;
-  nubo_expression_reading reading;
-  nubo_read_expression(in->text, &reading);
-  fail_at(verdict, NUBO_REASON_EXPRESSION, nubo_expression_problem_text(reading.problem), reading.offset);
-  verdict->problem = (int)reading.problem;
+  fail_at(verdict, NUBO_REASON_EXPRESSION, nubo_expression_problem_text(reading->problem), reading->offset);
+  verdict->problem = (int)reading->problem;
 }
 
 static void judge_equation(const nubo_results *out, int lenient, const nubo_equation_reading *reading,
@@ -216,11 +214,10 @@ static const char *digits_lost_warning(const nubo_function *f, const nubo_argume
   return lost ? nubo_count_digits_lost_warning : NULL;
 }
 
-void nubo_judge(const nubo_function *f, const nubo_arguments *in, const nubo_results *out, int lenient,
-                nubo_verdict *verdict) {
+void nubo_judge_read(const nubo_function *f, const nubo_arguments *in, const nubo_results *out, int lenient,
+                     const nubo_text_readings *read, nubo_verdict *verdict) {
   *verdict = (nubo_verdict){NUBO_ANSWERED, NULL, 0, 0, NUBO_REASON_NONE, 0, NULL};
-  nubo_equation_reading reading = {0};
-  if (f->failure == NUBO_FAILS_ROOTS) nubo_read_equation(in->text, in->variable, &reading);
+  const nubo_equation_reading reading = read->equation;
   switch (f->failure) {
     case NUBO_FAILS_NEVER:
       break;
@@ -228,7 +225,7 @@ void nubo_judge(const nubo_function *f, const nubo_arguments *in, const nubo_res
       if (out->integer == 0) verdict->kind = NUBO_FAILED;
       break;
     case NUBO_FAILS_EXPRESSION:
-      judge_expression(in, out, verdict);
+      judge_expression(out, &read->expression, verdict);
       break;
     case NUBO_FAILS_ROOTS:
       judge_equation(out, lenient, &reading, verdict);

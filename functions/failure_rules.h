@@ -44,6 +44,20 @@ const char *nubo_expression_problem_text(nubo_expression_problem problem);
 void nubo_judge(const nubo_function *f, const nubo_arguments *in, const nubo_results *out, int lenient,
                 nubo_verdict *verdict);
 
+/* What nubo_judge() reads of a call's text with notes before it judges: an
+ * equation's reading always, an expression's where it did not evaluate
+ * (so that an answer costs one evaluation). Zero for a call without text. */
+typedef struct {
+  nubo_equation_reading equation;
+  nubo_expression_reading expression;
+} nubo_text_readings;
+
+/* nubo_judge() after the reading (text_reading.c does that): a call of a
+ * function without a text, judged with readings of zero, links neither
+ * reader. */
+void nubo_judge_read(const nubo_function *f, const nubo_arguments *in, const nubo_results *out, int lenient,
+                     const nubo_text_readings *read, nubo_verdict *verdict);
+
 /* The warnings a verdict carries where an answer has lost digits:
  * nubo_stat_digits_lost(), nubo_root_digits_lost(), and
  * nubo_factorial_digits_lost() and its kin for the counts. */

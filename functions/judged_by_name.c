@@ -53,9 +53,17 @@ static int about(const nubo_verdict *verdict) {
   return flags;
 }
 
-int nubo_judge_by_name(const char *name, const double *reals, const int64_t *integers, const char *text,
-                       char variable, const double *values, int count, double value, int64_t integer,
-                       const double *outputs, int lenient, const char **reason, int *flags, size_t *offset) {
+/* A call without a text, judged with readings of zero: no scanner. */
+static void judge_numbers(const nubo_function *f, const nubo_arguments *in, const nubo_results *out,
+                          int lenient, nubo_verdict *verdict) {
+  const nubo_text_readings none = {0};
+  nubo_judge_read(f, in, out, lenient, &none, verdict);
+}
+
+int nubo_judge_named_with(nubo_judging judge, const char *name, const double *reals, const int64_t *integers,
+                          const char *text, char variable, const double *values, int count, double value,
+                          int64_t integer, const double *outputs, int lenient, const char **reason,
+                          int *flags, size_t *offset) {
   const nubo_function *f = record_named(name);
   *flags = 0;
   *offset = 0;
@@ -67,9 +75,16 @@ int nubo_judge_by_name(const char *name, const double *reals, const int64_t *int
   nubo_results out = {value, integer, {0}};
   for (int j = 0; j < f->output_count; ++j) out.outputs[j] = outputs[j];
   nubo_verdict verdict;
-  nubo_judge(f, &in, &out, lenient, &verdict);
+  judge(f, &in, &out, lenient, &verdict);
   *reason = verdict.reason;
   *offset = verdict.offset;
   *flags = about(&verdict);
   return (int)verdict.kind;
+}
+
+int nubo_judge_by_name(const char *name, const double *reals, const int64_t *integers, const char *text,
+                       char variable, const double *values, int count, double value, int64_t integer,
+                       const double *outputs, int lenient, const char **reason, int *flags, size_t *offset) {
+  return nubo_judge_named_with(judge_numbers, name, reals, integers, text, variable, values, count, value,
+                               integer, outputs, lenient, reason, flags, offset);
 }

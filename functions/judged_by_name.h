@@ -10,6 +10,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "judged_call.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -21,7 +23,10 @@ enum {
   NUBO_BY_NAME_OVERFLOWS = 4       /* an expression whose value is beyond a double */
 };
 
-/* Judges the call of the function `name` (without nubo_) with inputs
+/* Judges the call of a function without a text, or of one with a text
+ * (nubo_judge_text_by_name, judged_text_by_name.c, which links the
+ * library's scanners: a program that calls no function of texts does not),
+ * the function `name` (without nubo_) with inputs
  * reals[k], integers[k] (by parameter position), text, variable and
  * values[0..count-1], which gave `value` (a double result), `integer` (any
  * other returned value) and outputs[0..] (its outputs in order). Returns the
@@ -31,6 +36,18 @@ enum {
 int nubo_judge_by_name(const char *name, const double *reals, const int64_t *integers, const char *text,
                        char variable, const double *values, int count, double value, int64_t integer,
                        const double *outputs, int lenient, const char **reason, int *flags, size_t *offset);
+int nubo_judge_text_by_name(const char *name, const double *reals, const int64_t *integers, const char *text,
+                            char variable, const double *values, int count, double value, int64_t integer,
+                            const double *outputs, int lenient, const char **reason, int *flags,
+                            size_t *offset);
+
+/* Both, by the judge they pass: nubo_judge() or its reading-free part. */
+typedef void (*nubo_judging)(const nubo_function *f, const nubo_arguments *in, const nubo_results *out,
+                             int lenient, nubo_verdict *verdict);
+int nubo_judge_named_with(nubo_judging judge, const char *name, const double *reals, const int64_t *integers,
+                          const char *text, char variable, const double *values, int count, double value,
+                          int64_t integer, const double *outputs, int lenient, const char **reason,
+                          int *flags, size_t *offset);
 
 #ifdef __cplusplus
 }

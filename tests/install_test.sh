@@ -77,6 +77,11 @@ fi
 "$work/one-function"
 imported=$(nm -D --undefined-only "$work/one-function" | grep -o 'nubo_[a-z0-9_]*' | sort -u | tr '\n' ' ')
 [ "$imported" = "nubo_gcd " ] || { echo "calling nubo::gcd imports: $imported"; exit 1; }
+# ... and links neither text scanner: its rules run with no reading.
+if nm "$work/one-function" | grep -q 'nubo_read_'; then
+  echo "calling nubo::gcd links the text scanners"
+  exit 1
+fi
 # A discarded result is an error under -Werror=unused-result.
 if "$cxx" $use -Werror=unused-result -c "$probe/discarded.cpp" -o "$work/discarded.o" 2>/dev/null; then
   echo "a discarded result of nubo::eval_expr compiles under -Werror=unused-result"
@@ -86,6 +91,6 @@ fi
 # alone: no place in the function table is compiled into it, so a later
 # library with more functions gives it the same answers.
 "$cxx" $use -c "$probe/texts_and_failures.cpp" -o "$work/probe.o"
-{ cat "$build/exported_functions.txt"; echo nubo_judge_by_name; } >"$work/by-name.txt"
+{ cat "$build/exported_functions.txt"; echo nubo_judge_by_name; echo nubo_judge_text_by_name; } >"$work/by-name.txt"
 strays=$(nm --undefined-only "$work/probe.o" | grep -o 'nubo_[a-z0-9_]*' | sort -u | grep -vxF -f "$work/by-name.txt" || true)
 [ -z "$strays" ] || { echo "an object built against nubo.hpp refers to: $strays"; exit 1; }
