@@ -153,7 +153,7 @@ def cold_parameters(f):
     listed = []
     for name, kind in zip(f["parameters"], f["inputs"]):
         listed += (["const double *%s" % name, "std::size_t %s_count" % name, "int count"] if kind == "a" else
-                   ["%s %s" % (PARAMETER_TYPES[kind], name)])
+                   ["%s%s%s" % (PARAMETER_TYPES[kind], "" if kind == "t" else " ", name)])
     listed += ["%s %s" % pair if not pair[0].endswith("*") else "%s%s" % pair for pair in given(f)]
     if f["lenient"]:
         listed.append("reading how")
