@@ -129,9 +129,26 @@ def judging(f):
         lines.append("given.integer = %s;" % ("count" if f["result"] == "roots" else "ok"))
     if f["outputCount"]:
         lines.append("given.outputs = out;")
-    entry = "detail::nubo_judge_text_by_name" if "t" in f["inputs"] else "detail::nubo_judge_by_name"
     lines.append('detail::judge(%s, "%s", in, given, %s, %s);' % (
-        entry, f["name"], "how" if f["lenient"] else "reading::strict", shown_arguments(f)))
+        rules_entry(f), f["name"], reading_of(f), shown_arguments(f)))
+    return lines
+
+
+def rules_entry(f):
+    return "detail::nubo_judge_text_by_name" if "t" in f["inputs"] else "detail::nubo_judge_by_name"
+
+
+def reading_of(f):
+    return "how" if f["lenient"] else "reading::strict"
+
+
+def warning_lookup(f):
+    """The rules' look at an answer for its warning: the inputs and results
+    as judging() gives them, the warning returned."""
+    lines = judging(f)[:-1]
+    lines += ["static_cast<void>(%s_count);  // the count the column was checked with" % name
+              for name, kind in zip(f["parameters"], f["inputs"]) if kind == "a"]
+    lines.append('return detail::warning_of(%s, "%s", in, given, %s);' % (rules_entry(f), f["name"], reading_of(f)))
     return lines
 
 
@@ -223,6 +240,41 @@ def result_type(f):
 
 def function(f, failure, kinds):
     text = result_type(f) if has_struct(f) else ""
+    body, condition = call_body(f, kinds)
+    qualifier = "" if can_fail(f) else " noexcept"
+    if condition:
+        text += "namespace detail {\n// The rules' look at a call of %s, out of the way of the answers.\n" % f["name"]
+        text += "NUBO_HPP_COLD inline void judge_%s(%s) {\n%s}\n}  // namespace detail\n\n" % (
+            f["name"], ", ".join(cold_parameters(f)), "".join("  %s\n" % line for line in judging(f)))
+    text += "%s[[nodiscard]] inline %s %s(%s)%s {\n%s}\n" % (
+        doc_comment(f, failure), return_type(f), f["name"], parameters(f), qualifier,
+        "".join("  %s\n" % line for line in body))
+    if "a" in f["inputs"]:
+        # Any contiguous range of doubles, in C++20.
+        forwarded = ", ".join("%s.data(), %s.size()" % (n, n) if kind == "a" else n
+                              for n, kind in zip(f["parameters"], f["inputs"]))
+        text += ("#if defined(NUBO_HPP_SPAN)\n[[nodiscard]] inline %s %s(%s) { return %s(%s); }\n#endif\n" % (
+            return_type(f), f["name"], parameters(f, span=True), f["name"], forwarded))
+    if of_doubles(f):
+        text += checked_function(f, body, qualifier)
+    return text
+
+
+def checked_function(f, body, qualifier):
+    """nubo::checked::NAME: the answer of NAME with its warning of lost digits."""
+    answer = returned(f)[len("return "):-1]
+    lines = body[:-1] + ["return {%s, detail::warning_%s(%s)};" % (answer, f["name"], ", ".join(cold_arguments(f)))]
+    return ("\nnamespace detail {\nNUBO_HPP_COLD inline const char *warning_%s(%s) {\n%s}\n}  // namespace detail\n"
+            "namespace checked {\n/// nubo::%s's answer, with the warning of digits it lost to rounding or nullptr.\n"
+            "[[nodiscard]] inline checked_answer<%s> %s(%s)%s {\n%s}\n}  // namespace checked\n" % (
+                f["name"], ", ".join(cold_parameters(f)), "".join("  %s\n" % line for line in warning_lookup(f)),
+                f["name"], return_type(f), f["name"], parameters(f), qualifier,
+                "".join("  %s\n" % line for line in lines)))
+
+
+def call_body(f, kinds):
+    """The call of the C function and the rules' look where its result is
+    suspect, then the answer returned; and the suspect condition."""
     body = []
     for name, kind in zip(f["parameters"], f["inputs"]):
         if kind == "a":
@@ -238,21 +290,7 @@ def function(f, failure, kinds):
         body.append("if (NUBO_HPP_UNLIKELY(%s)) detail::judge_%s(%s);" % (
             condition, f["name"], ", ".join(cold_arguments(f))))
     body.append(returned(f))
-    qualifier = "" if can_fail(f) else " noexcept"
-    if condition:
-        text += "namespace detail {\n// The rules' look at a call of %s, out of the way of the answers.\n" % f["name"]
-        text += "NUBO_HPP_COLD inline void judge_%s(%s) {\n%s}\n}  // namespace detail\n\n" % (
-            f["name"], ", ".join(cold_parameters(f)), "".join("  %s\n" % line for line in judging(f)))
-    text += "%s[[nodiscard]] inline %s %s(%s)%s {\n%s}\n" % (
-        doc_comment(f, failure), return_type(f), f["name"], parameters(f), qualifier,
-        "".join("  %s\n" % line for line in body))
-    if "a" in f["inputs"]:
-        # Any contiguous range of doubles, in C++20.
-        forwarded = ", ".join("%s.data(), %s.size()" % (n, n) if kind == "a" else n
-                              for n, kind in zip(f["parameters"], f["inputs"]))
-        text += ("#if defined(NUBO_HPP_SPAN)\n[[nodiscard]] inline %s %s(%s) { return %s(%s); }\n#endif\n" % (
-            return_type(f), f["name"], parameters(f, span=True), f["name"], forwarded))
-    return text
+    return body, condition
 
 
 ARGUMENTS = {"d": "in.reals[{k}]", "i": "static_cast<int>(in.integers[{k}])", "l": "in.integers[{k}]",

@@ -188,6 +188,15 @@ class roots {
   std::size_t count_ = 0;
 };
 
+// An answer of nubo::checked's, with the warning of the digits it lost to
+// rounding (a root's cancellation, a count's rounded product, a summary's):
+// a static text, or nullptr where the answer is right. Nothing is printed.
+template <class T>
+struct checked_answer {
+  T value;
+  const char *warning;
+};
+
 namespace detail {
 
 // The failure rules' entries (functions/judged_by_name.h), in the static
@@ -284,6 +293,18 @@ NUBO_HPP_COLD inline void judge(judging_entry entry, const char *name, const cal
   if ((flags & 2) != 0) throw invalid_argument(message, name, at);
   if (kind == 1 && (flags & 4) == 0) throw domain_error(message, name, at);
   throw overflow_error(message, name, at);  // beyond a double, or beyond 64 bits
+}
+
+// The warning of an answer's lost digits, or nullptr: what the rules store
+// as the reason of an answer.
+NUBO_HPP_COLD inline const char *warning_of(judging_entry entry, const char *name, const call_inputs &in,
+                                            const call_results &out, reading how) {
+  const char *warning = nullptr;
+  int flags = 0;
+  std::size_t offset = 0;
+  const int kind = entry(name, in.reals, in.integers, in.text, in.variable, in.values, in.count, out.value,
+                         out.integer, out.outputs, how == reading::lenient, &warning, &flags, &offset);
+  return kind == 0 ? warning : nullptr;
 }
 
 // Finite: an exponent field short of all ones, read from the bits, so that

@@ -76,7 +76,7 @@ int nubo_judge_named_with(nubo_judging judge, const char *name, const double *re
   for (int j = 0; j < f->output_count; ++j) out.outputs[j] = outputs[j];
   nubo_verdict verdict;
   judge(f, &in, &out, lenient, &verdict);
-  *reason = verdict.reason;
+  *reason = verdict.kind == NUBO_ANSWERED ? verdict.warning : verdict.reason;
   *offset = verdict.offset;
   *flags = about(&verdict);
   return (int)verdict.kind;

@@ -30,7 +30,9 @@ enum {
  * reals[k], integers[k] (by parameter position), text, variable and
  * values[0..count-1], which gave `value` (a double result), `integer` (any
  * other returned value) and outputs[0..] (its outputs in order). Returns the
- * verdict's nubo_verdict_kind, and for a failure stores its reason (static
+ * verdict's nubo_verdict_kind, and for an answer stores the warning of the
+ * digits it lost to rounding (NULL where it is right) as its reason; for a
+ * failure stores its reason (static
  * storage), the NUBO_BY_NAME_ flags and the offset. An unknown name is
  * NUBO_FAILED, with a reason that says so. */
 int nubo_judge_by_name(const char *name, const double *reals, const int64_t *integers, const char *text,

@@ -508,6 +508,10 @@ A text is a \\fBnubo::text\\fP, made from a \\fBconst char *\\fP or anything con
 A column is a pointer and a count, or in C++20 a \\fBstd::span<const double>\\fP.
 .PP
 Every function is \\fB[[nodiscard]]\\fP, and \\fBnoexcept\\fP where nothing can fail.
+For each function that answers with doubles, \\fBnubo::checked::\\fP\\fINAME\\fP takes the same arguments and
+gives a \\fBnubo::checked_answer\\fP: its \\fBvalue\\fP, and its \\fBwarning\\fP, the static text of the
+digits the answer lost to rounding (a root's cancellation, a count's rounded product, a summary's), or
+a null pointer where the answer is right; nothing is printed.
 No position in the function table is compiled into a program: an object built against one version of
 the header links with a later library and gives the same answers.
 The code lives in an inline namespace named after the version.

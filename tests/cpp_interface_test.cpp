@@ -197,6 +197,43 @@ TEST(CppInterface, AnExpressionFailsByItsCause) {
   }
 }
 
+// nubo::checked gives the answer of the plain form with the warning of the
+// digits it lost, and none where the answer is right; a failure still throws.
+TEST(CppInterface, CheckedAnswersCarryTheirWarningOfLostDigits) {
+  const double big[] = {(1e9 + 1) * 1e8, (1e9 + 2) * 1e8, (1e9 + 3) * 1e8}, small[] = {1, 2, 3};
+  const struct {
+    const char *call;
+    bool same_answer;
+    const char *warning;
+  } cases[] = {
+      {"nCr(55, 27)", nubo::checked::nCr(55, 27).value == nubo::nCr(55, 27),
+       nubo::checked::nCr(55, 27).warning},
+      {"nCr(10, 3)", nubo::checked::nCr(10, 3).value == 120.0, nubo::checked::nCr(10, 3).warning},
+      {"factorial(20)", nubo::checked::factorial(20).value == nubo::factorial(20),
+       nubo::checked::factorial(20).warning},
+      {"factorial(25)", nubo::checked::factorial(25).value == nubo::factorial(25),
+       nubo::checked::factorial(25).warning},
+      {"x^2 + 1e9x + 1 = 0",
+       nubo::checked::solve_poly_eq("x^2 + 1e9x + 1 = 0").value == nubo::solve_poly_eq("x^2 + 1e9x + 1 = 0"),
+       nubo::checked::solve_poly_eq("x^2 + 1e9x + 1 = 0").warning},
+      {"x^2 - 5x + 6 = 0", nubo::checked::solve_poly_eq("x^2 - 5x + 6 = 0").value.size() == 2,
+       nubo::checked::solve_poly_eq("x^2 - 5x + 6 = 0").warning},
+      {"stat_1var(1e17 + k * 1e8)", nubo::checked::stat_1var(big, 3).value == nubo::stat_1var(big, 3),
+       nubo::checked::stat_1var(big, 3).warning},
+      {"stat_1var(1, 2, 3)", nubo::checked::stat_1var(small, 3).value == nubo::stat_1var(small, 3),
+       nubo::checked::stat_1var(small, 3).warning},
+  };
+  const std::set<std::string> warned = {"nCr(55, 27)", "factorial(25)", "x^2 + 1e9x + 1 = 0",
+                                        "stat_1var(1e17 + k * 1e8)"};
+  for (const auto &c : cases) {
+    EXPECT_TRUE(c.same_answer) << c.call;
+    EXPECT_EQ(c.warning != nullptr, warned.count(c.call) == 1)
+        << c.call << ": " << (c.warning ? c.warning : "none");
+  }
+  EXPECT_THROW((void)nubo::checked::factorial(-1), nubo::domain_error);
+  EXPECT_THROW((void)nubo::checked::solve_poly_eq("x^3 = 1"), nubo::error);
+}
+
 // A text owns what it copied: copies, moves and returns of texts made from
 // views and temporaries read their own bytes (the sanitize preset runs this
 // under ASan). Any string-like type is a text.
