@@ -177,17 +177,29 @@ TEST(TrialDivision, PortablePathAtTheTopOfTheRange) {
   EXPECT_EQ(nubo::divide_pairs(p * p, pair_below(p), pair_below(p) + 6), pair_below(p) + 6);
 }
 
-// Each of these makes the reference loop run to about 3 * 10^9.
-TEST(TrialDivisionSlow, TopOfTheRange) {
-  const u64 top = ~u64{0} >> 1;
-  const u64 p = previous_prime(static_cast<u64>(std::sqrt(static_cast<double>(top))));  // 3037000493
+// At the top of the range, where the divisors reach sqrt(2^63): each number
+// makes the reference loop run to about 3 * 10^9, a test of its own so that
+// they run side by side.
+u64 largest_prime_below_the_root() {
+  return previous_prime(static_cast<u64>(std::sqrt(static_cast<double>(~u64{0} >> 1))));  // 3037000493
+}
+
+TEST(TrialDivisionSlow, SquareOfTheLargestPrimeBelowTheRoot) {
+  const u64 p = largest_prime_below_the_root();
   EXPECT_TRUE(all_paths_agree(p * p));
+}
+
+TEST(TrialDivisionSlow, ProductOfTheTwoLargestPrimesBelowTheRoot) {
+  const u64 p = largest_prime_below_the_root();
   EXPECT_TRUE(all_paths_agree(previous_prime(p - 1) * p));
-  for (u64 m = top - 24; m >= top - 200; m -= 2) {
-    if (!candidate(m) || !is_prime(m)) continue;
-    EXPECT_TRUE(all_paths_agree(m));
-    break;
-  }
+}
+
+TEST(TrialDivisionSlow, APrimeJustBelow2To63) {
+  const u64 top = ~u64{0} >> 1;
+  const u64 m = previous_prime(top - 24);
+  ASSERT_GE(m, top - 200);
+  ASSERT_TRUE(candidate(m));
+  EXPECT_TRUE(all_paths_agree(m));
 }
 
 }  // namespace
