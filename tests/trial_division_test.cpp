@@ -70,9 +70,8 @@ u64 previous_prime(u64 n) {
 
 bool candidate(u64 m) { return m > 3 && m % 2 != 0 && m % 3 != 0; }
 
-// Every path gives the reference's answer for m.
-::testing::AssertionResult all_paths_agree(u64 m) {
-  const bool expected = reference_pairs_divide(m);
+// Every path says whether a pair divides m as `expected` does.
+::testing::AssertionResult all_paths_give(u64 m, bool expected) {
   if (nubo::pairs_divide(m) != expected) return ::testing::AssertionFailure() << "chosen path, m = " << m;
   if ((nubo::divide_pairs(m, 5, ~u64{0}) == 0) != expected)
     return ::testing::AssertionFailure() << "portable path, m = " << m;
@@ -82,6 +81,9 @@ bool candidate(u64 m) { return m > 3 && m % 2 != 0 && m % 3 != 0; }
 #endif
   return ::testing::AssertionSuccess();
 }
+
+// Every path gives the reference's answer for m.
+::testing::AssertionResult all_paths_agree(u64 m) { return all_paths_give(m, reference_pairs_divide(m)); }
 
 // Where each 64-bit division is an emulated library call, a hundred times
 // the cost of a native one, the ranges shrink; a 32-bit target's native
@@ -177,29 +179,30 @@ TEST(TrialDivision, PortablePathAtTheTopOfTheRange) {
   EXPECT_EQ(nubo::divide_pairs(p * p, pair_below(p), pair_below(p) + 6), pair_below(p) + 6);
 }
 
-// At the top of the range, where the divisors reach sqrt(2^63): each number
-// makes the reference loop run to about 3 * 10^9, a test of its own so that
-// they run side by side.
+// At the top of the range, where the divisors reach sqrt(2^63), every path
+// runs to the root, some 10^9 divisions: each number a test of its own, so
+// that they run side by side. The answers are known without the reference
+// loop, which would double the time: a prime factor of m is a pair's member
+// (every prime above 3 is 1 or 5 mod 6), and a prime has no divisor at all.
 u64 largest_prime_below_the_root() {
   return previous_prime(static_cast<u64>(std::sqrt(static_cast<double>(~u64{0} >> 1))));  // 3037000493
 }
 
 TEST(TrialDivisionSlow, SquareOfTheLargestPrimeBelowTheRoot) {
   const u64 p = largest_prime_below_the_root();
-  EXPECT_TRUE(all_paths_agree(p * p));
+  EXPECT_TRUE(all_paths_give(p * p, true));
 }
 
 TEST(TrialDivisionSlow, ProductOfTheTwoLargestPrimesBelowTheRoot) {
   const u64 p = largest_prime_below_the_root();
-  EXPECT_TRUE(all_paths_agree(previous_prime(p - 1) * p));
+  EXPECT_TRUE(all_paths_give(previous_prime(p - 1) * p, true));
 }
 
 TEST(TrialDivisionSlow, APrimeJustBelow2To63) {
   const u64 top = ~u64{0} >> 1;
   const u64 m = previous_prime(top - 24);
   ASSERT_GE(m, top - 200);
-  ASSERT_TRUE(candidate(m));
-  EXPECT_TRUE(all_paths_agree(m));
+  EXPECT_TRUE(all_paths_give(m, false));
 }
 
 }  // namespace
