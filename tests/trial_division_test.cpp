@@ -70,13 +70,19 @@ u64 previous_prime(u64 n) {
 
 bool candidate(u64 m) { return m > 3 && m % 2 != 0 && m % 3 != 0; }
 
+#if defined(NUBO_VECTOR_TRIAL_DIVISION)
+// Asked once: under a hypervisor each CPUID traps, and asking for every m
+// made the tests of small numbers take twenty times as long.
+const bool cpu_has_vector_path = nubo::cpu_has_avx2_fma();
+#endif
+
 // Every path says whether a pair divides m as `expected` does.
 ::testing::AssertionResult all_paths_give(u64 m, bool expected) {
   if (nubo::pairs_divide(m) != expected) return ::testing::AssertionFailure() << "chosen path, m = " << m;
   if ((nubo::divide_pairs(m, 5, ~u64{0}) == 0) != expected)
     return ::testing::AssertionFailure() << "portable path, m = " << m;
 #if defined(NUBO_VECTOR_TRIAL_DIVISION)
-  if (nubo::cpu_has_avx2_fma() && nubo::pairs_divide_vector(m) != expected)
+  if (cpu_has_vector_path && nubo::pairs_divide_vector(m) != expected)
     return ::testing::AssertionFailure() << "vector path, m = " << m;
 #endif
   return ::testing::AssertionSuccess();
