@@ -30,7 +30,14 @@ function(nubo_googletest_for_target source_dir)
     string(APPEND hashes ${hash})
   endforeach()
   string(SHA256 sources_hash "${hashes}")
-  set(stamp "${CMAKE_CXX_COMPILER} ${CMAKE_CXX_COMPILER_VERSION} ${sources_hash} ${settings}")
+  # The toolchain file by its contents, not its path: every checkout of the
+  # project shares the build.
+  set(described_settings ${settings})
+  if(CMAKE_TOOLCHAIN_FILE)
+    file(SHA256 ${CMAKE_TOOLCHAIN_FILE} toolchain_hash)
+    list(TRANSFORM described_settings REPLACE "^-DCMAKE_TOOLCHAIN_FILE=.*" "toolchain ${toolchain_hash}")
+  endif()
+  set(stamp "${CMAKE_CXX_COMPILER} ${CMAKE_CXX_COMPILER_VERSION} ${sources_hash} ${described_settings}")
 
   file(MAKE_DIRECTORY ${NUBO_GTEST_BUILDS})
   # Two build trees of one target configuring at once build it once.
