@@ -1,79 +1,148 @@
 // How nubo-calc prints a double: the shortest digits that read back to the
-// very same bits, laid out as Python's repr lays them out but without a
-// trailing ".0": fixed notation for decimal exponents -4 to 15, otherwise
-// the exponent form with a sign and at least two exponent digits. So 100,
-// 1000000000000000, 1e+16, 0.0001, 1e-05, -0; and nan, inf, -inf.
+// very same bits (shortest_decimal.h), laid out as Python's repr lays them
+// out but without a trailing ".0": fixed notation for decimal exponents -4
+// to 15, otherwise the exponent form with a sign and at least two exponent
+// digits. So 100, 1000000000000000, 1e+16, 0.0001, 1e-05, -0; and nan, inf,
+// -inf.
 #ifndef NUBO_CALC_NUMBER_FORMAT_H
 #define NUBO_CALC_NUMBER_FORMAT_H
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+
+#include "shortest_decimal.h"
 
 namespace nubo_calc {
 
 // Enough for "-1.2345678901234567e-308" and its terminator, and for the
-// runs of 16 bytes the layout below copies whole past what it keeps.
+// runs of digits the layout below copies whole past what it keeps.
 constexpr std::size_t max_formatted_length = 48;
 
-// At most 16 digits follow the first: runs of that many are copied whole,
+namespace layout {
+
+// The most digits a significand has; runs of this many are copied whole,
 // and the length kept is what counts.
-constexpr std::size_t digit_run = 16;
+constexpr std::size_t digit_run = 17;
 
-// Writes v at out (max_formatted_length bytes) and returns the length written.
-inline std::size_t format_double(double v, char *out) {
+struct DigitPairs {
+  char text[200];
+  constexpr DigitPairs() : text() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+inline constexpr DigitPairs digit_pairs{};
+
+// The 8 decimal digits of v < 10^8, leading zeros included.
+inline void write_8_digits(std::uint32_t v, char *out) {
+  const std::uint32_t high = v / 10000, low = v % 10000;
+  std::memcpy(out, digit_pairs.text + 2 * (high / 100), 2);
+  std::memcpy(out + 2, digit_pairs.text + 2 * (high % 100), 2);
+  std::memcpy(out + 4, digit_pairs.text + 2 * (low / 100), 2);
+  std::memcpy(out + 6, digit_pairs.text + 2 * (low % 100), 2);
+}
+
+// The 17 decimal digits of v < 10^17, leading zeros included.
+inline void write_17_digits(std::uint64_t v, char *out) {
+  const std::uint64_t high = v / 100000000;
+  out[0] = static_cast<char>('0' + high / 100000000);
+  write_8_digits(static_cast<std::uint32_t>(high % 100000000), out + 1);
+  write_8_digits(static_cast<std::uint32_t>(v % 100000000), out + 9);
+}
+
+// The significant digits of a significand, in a run of 17 with room to
+// copy whole runs past them: `first` at digits + first, `count` of them.
+struct Digits {
+  char text[3 * digit_run];
+  std::size_t first, count;
+};
+
+inline void digits_of(std::uint64_t significand, Digits &d) {
+  write_17_digits(significand, d.text);
+  std::size_t first = 0, end = digit_run;
+  while (d.text[first] == '0') ++first;
+  while (d.text[end - 1] == '0') --end;
+  d.first = first;
+  d.count = end - first;
+}
+
+// The digits d.text[first...] with the point after the one of decimal
+// exponent `exponent`, at out; the length written.
+inline std::size_t lay_out(const Digits &d, int exponent, char *out) {
+  const char *digits = d.text + d.first;
+  const std::size_t count = d.count;
   char *p = out;
-  if (std::isnan(v)) {
-    std::memcpy(out, "nan", 3);
-    return 3;
-  }
-  if (std::signbit(v)) *p++ = '-';
-  if (std::isinf(v)) {
-    std::memcpy(p, "inf", 3);
-    return static_cast<std::size_t>(p - out) + 3;
-  }
-
-  // The shortest round-trip digits as d[.ddd]e(+|-)XX[X]: the first digit,
-  // the others after the point, and the decimal exponent.
-  char scientific[max_formatted_length];
-  const char *end =
-      std::to_chars(scientific, scientific + sizeof scientific, std::fabs(v), std::chars_format::scientific)
-          .ptr;
-  const char *e = end[-4] == 'e' ? end - 4 : end - 5;  // two or three exponent digits
-  const char *rest = scientific + 2;                   // the digits after the first
-  const int rest_count = e > scientific + 1 ? static_cast<int>(e - rest) : 0;
-  int exponent = 0;
-  for (const char *x = e + 2; x < end; ++x) exponent = exponent * 10 + (*x - '0');
-  if (e[1] == '-') exponent = -exponent;
-
   if (exponent < -4 || exponent >= 16) {
-    // As to_chars wrote it: a sign and at least two exponent digits.
-    const std::size_t length = static_cast<std::size_t>(end - scientific);
-    std::memcpy(p, scientific, length);
-    return static_cast<std::size_t>(p - out) + length;
+    // d[.ddd]e(+|-)XX[X]
+    *p++ = digits[0];
+    if (count > 1) {
+      *p++ = '.';
+      std::memcpy(p, digits + 1, digit_run);
+      p += count - 1;
+    }
+    *p++ = 'e';
+    *p++ = exponent < 0 ? '-' : '+';
+    const unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+    if (magnitude >= 100) *p++ = static_cast<char>('0' + magnitude / 100);
+    std::memcpy(p, digit_pairs.text + 2 * (magnitude % 100), 2);
+    return static_cast<std::size_t>(p + 2 - out);
   }
-  const std::size_t rest_length = static_cast<std::size_t>(rest_count);
   if (exponent < 0) {
     // "0.", then -exponent - 1 zeros (at most 3), then the digits.
     std::memcpy(p, "0.000", 5);
     p += 1 - exponent;
-    *p++ = scientific[0];
-    std::memcpy(p, rest, digit_run);
-    return static_cast<std::size_t>(p - out) + rest_length;
+    std::memcpy(p, digits, digit_run);
+    return static_cast<std::size_t>(p - out) + count;
   }
   // exponent + 1 digits before the point, zeros where the digits run out.
-  *p++ = scientific[0];
-  const std::size_t before_point = static_cast<std::size_t>(exponent);
-  std::memcpy(p, rest, digit_run);
-  if (before_point >= rest_length) {
-    std::memcpy(p + rest_length, "0000000000000000", digit_run);
-    return static_cast<std::size_t>(p - out) + before_point;
+  const std::size_t before_point = static_cast<std::size_t>(exponent) + 1;
+  std::memcpy(p, digits, digit_run);
+  if (before_point >= count) {
+    std::memcpy(p + count, "0000000000000000", 16);
+    return before_point;
   }
   p += before_point;
   *p++ = '.';
-  std::memcpy(p, rest + before_point, digit_run);
-  return static_cast<std::size_t>(p - out) + rest_length - before_point;
+  std::memcpy(p, digits + before_point, digit_run);
+  return static_cast<std::size_t>(p - out) + count - before_point;
+}
+
+}  // namespace layout
+
+// Writes v at out (max_formatted_length bytes) and returns the length written.
+inline std::size_t format_double(double v, char *out) {
+  if (std::isnan(v)) {
+    std::memcpy(out, "nan", 3);
+    return 3;
+  }
+  const std::size_t sign = std::signbit(v) ? 1 : 0;
+  out[0] = '-';
+  char *p = out + sign;
+  const double magnitude = std::fabs(v);
+  if (std::isinf(v)) {
+    std::memcpy(p, "inf", 3);
+    return sign + 3;
+  }
+  layout::Digits d;
+  // A whole number below 2^53 is its own shortest digits, as it stands.
+  if (magnitude < 0x1p53) {
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    if (static_cast<double>(whole) == magnitude) {
+      layout::write_17_digits(whole, d.text);
+      std::size_t first = 0;
+      while (first < layout::digit_run - 1 && d.text[first] == '0') ++first;
+      std::memcpy(p, d.text + first, layout::digit_run);
+      return sign + layout::digit_run - first;
+    }
+  }
+  const Decimal decimal = shortest_decimal(magnitude);
+  layout::digits_of(decimal.significand, d);
+  const int exponent = decimal.exponent + static_cast<int>(layout::digit_run - 1 - d.first);
+  return sign + layout::lay_out(d, exponent, p);
 }
 
 }  // namespace nubo_calc

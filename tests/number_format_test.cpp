@@ -1,0 +1,201 @@
+// nubo-calc's formatter of doubles (nubo-calc/number_format.h) against the
+// standard library's shortest round-trip digits, laid out by a plain
+// reference here: over every binary exponent, subnormals, powers of ten and
+// their neighbours, whole numbers either side of 2^53, and random bit
+// patterns.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bits.h"
+#include "number_format.h"
+#include "random.h"
+
+namespace {
+
+// std::to_chars's shortest digits in the exponent form, laid out as the
+// formatter promises: fixed notation for decimal exponents -4 to 15, the
+// exponent form (a sign, at least two digits) beyond.
+std::string reference(double v) {
+  if (std::isnan(v)) return "nan";
+  char buffer[64];
+  const char *end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific).ptr;
+  const std::string scientific(buffer, static_cast<std::size_t>(end - buffer));
+  if (scientific.find("inf") != std::string::npos) return scientific;
+  const std::size_t sign = scientific[0] == '-' ? 1 : 0;
+  const std::size_t e = scientific.find('e');
+  std::string digits = scientific.substr(sign, e - sign);
+  if (digits.size() > 1) digits.erase(1, 1);  // the point
+  const int exponent = std::stoi(scientific.substr(e + 1));
+  if (exponent < -4 || exponent >= 16) return scientific;
+  std::string fixed = scientific.substr(0, sign);
+  if (exponent < 0) return fixed + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  const std::size_t before_point = static_cast<std::size_t>(exponent) + 1;
+  if (digits.size() <= before_point) return fixed + digits + std::string(before_point - digits.size(), '0');
+  return fixed + digits.substr(0, before_point) + "." + digits.substr(before_point);
+}
+
+std::string formatted(double v) {
+  char out[nubo_calc::max_formatted_length];
+  return std::string(out, nubo_calc::format_double(v, out));
+}
+
+// Each of `count` doubles that `draw` gives, against the reference; the
+// first few that differ reported by their bits.
+template <typename Draw>
+void expect_as_reference(std::uint64_t count, Draw draw) {
+  int reported = 0;
+  for (std::uint64_t i = 0; i < count && reported < 10; ++i) {
+    const double v = draw(i);
+    const std::string got = formatted(v), want = reference(v);
+    if (got != want) {
+      ADD_FAILURE() << "bits 0x" << std::hex << bits(v) << ": " << got << ", not " << want;
+      ++reported;
+    }
+  }
+}
+
+// `per_exponent` random significands for every biased exponent (the
+// smallest and largest significand among them), either sign.
+void every_exponent(std::uint64_t per_exponent, std::uint64_t seed) {
+  Random random(seed);
+  const std::uint64_t fraction_mask = (std::uint64_t{1} << 52) - 1;
+  expect_as_reference(2047 * per_exponent, [&](std::uint64_t i) {
+    const std::uint64_t exponent = i / per_exponent, k = i % per_exponent;
+    const std::uint64_t fraction = k == 0 ? 0 : k == 1 ? fraction_mask : random.next() & fraction_mask;
+    return from_bits((random.next() & (std::uint64_t{1} << 63)) | exponent << 52 | fraction);
+  });
+}
+
+void random_patterns(std::uint64_t count, std::uint64_t seed) {
+  Random random(seed);
+  expect_as_reference(count, [&](std::uint64_t) { return from_bits(random.next()); });
+}
+
+TEST(CalcNumberFormat, EveryExponentPrintsAsTheShortestDigits) { every_exponent(2000, 20261225); }
+
+TEST(CalcNumberFormat, RandomBitPatternsPrintAsTheShortestDigits) { random_patterns(4000000, 20261226); }
+
+TEST(CalcNumberFormat, SubnormalsPrintAsTheShortestDigits) {
+  // The smallest ones, where the digits are fewest, and the largest.
+  expect_as_reference(1 << 20, [](std::uint64_t i) { return from_bits(i); });
+  expect_as_reference(1 << 16, [](std::uint64_t i) { return from_bits((std::uint64_t{1} << 52) - 1 - i); });
+}
+
+TEST(CalcNumberFormat, PowersOfTenAndTheirNeighboursPrintAsTheShortestDigits) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  expect_as_reference(3 * 633, [&](std::uint64_t i) {
+    const std::string text = "1e" + std::to_string(static_cast<int>(i / 3) - 324);
+    const double power = std::strtod(text.c_str(), nullptr);
+    const std::uint64_t side = i % 3;
+    return side == 0 ? power : std::nextafter(power, side == 1 ? 0.0 : infinity);
+  });
+}
+
+TEST(CalcNumberFormat, WholeNumbersPrintAsTheirDigits) {
+  // Small ones, random ones below 2^53, and those either side of 2^53,
+  // where the exact digits stop being the shortest.
+  expect_as_reference(100000, [](std::uint64_t i) { return static_cast<double>(i); });
+  Random random(20261227);
+  expect_as_reference(
+      1000000, [&](std::uint64_t) { return static_cast<double>(random.next() >> (11 + random.below(53))); });
+  expect_as_reference(
+      200000, [](std::uint64_t i) { return std::ldexp(1.0, 53) + (static_cast<double>(i) - 100000) * 2; });
+  EXPECT_EQ(formatted(0.0), "0");
+  EXPECT_EQ(formatted(-0.0), "-0");
+  EXPECT_EQ(formatted(9007199254740991.0), "9007199254740991");
+  EXPECT_EQ(formatted(1e16), "1e+16");
+}
+
+TEST(CalcNumberFormat, NotFiniteValuesPrintAsWords) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(formatted(infinity), "inf");
+  EXPECT_EQ(formatted(-infinity), "-inf");
+  EXPECT_EQ(formatted(std::numeric_limits<double>::quiet_NaN()), "nan");
+  EXPECT_EQ(formatted(-std::numeric_limits<double>::quiet_NaN()), "nan");
+}
+
+// The product for targets without a 128-bit type, against that type.
+TEST(CalcNumberFormat, ProductByHalvesIsTheFullProduct) {
+#if defined(__SIZEOF_INT128__)
+  Random random(20261228);
+  for (int i = 0; i < 1000000; ++i) {
+    const std::uint64_t a = random.next() >> random.below(64), b = random.next() >> random.below(64);
+    __extension__ using uint128 = unsigned __int128;
+    const auto full = static_cast<std::uint64_t>((static_cast<uint128>(a) * b) >> 64);
+    ASSERT_EQ(nubo_calc::multiply_high_by_halves(a, b), full) << a << " * " << b;
+  }
+#else
+  GTEST_SKIP() << "no 128-bit type to compare with";
+#endif
+}
+
+// A number of any size as its 32-bit limbs, lowest first: enough arithmetic
+// to check the table of powers of ten against its definition.
+using Big = std::vector<std::uint32_t>;
+
+void multiply(Big &x, std::uint32_t m) {
+  std::uint64_t carry = 0;
+  for (std::uint32_t &limb : x) {
+    carry += std::uint64_t{limb} * m;
+    limb = static_cast<std::uint32_t>(carry);
+    carry >>= 32;
+  }
+  if (carry != 0) x.push_back(static_cast<std::uint32_t>(carry));
+}
+
+// x * 10^tens * 2^twos.
+Big scaled(Big x, int tens, int twos) {
+  for (int i = 0; i < tens; ++i) multiply(x, 10);
+  for (int i = 0; i < twos; ++i) multiply(x, 2);
+  while (!x.empty() && x.back() == 0) x.pop_back();
+  return x;
+}
+
+bool less(const Big &a, const Big &b) {
+  if (a.size() != b.size()) return a.size() < b.size();
+  for (std::size_t i = a.size(); i-- > 0;) {
+    if (a[i] != b[i]) return a[i] < b[i];
+  }
+  return false;
+}
+
+// Each g is floor(10^-k * 2^-r) + 1 for the r that puts it in [2^125 + 1,
+// 2^126], r as the formatter computes it: (g - 1) * 10^k * 2^r <= 1 < g *
+// 10^k * 2^r, each side scaled to whole numbers.
+TEST(CalcNumberFormat, PowersOfTenAreRoundedUpAt126Bits) {
+  const int count = static_cast<int>(sizeof nubo_calc::powers_of_ten / sizeof nubo_calc::powers_of_ten[0]);
+  for (int i = 0; i < count; ++i) {
+    const int k = nubo_calc::lowest_power_of_ten + i;
+    const int r = nubo_calc::schubfach::floor_log2_pow10(-k) - 125;
+    const std::uint64_t g1 = nubo_calc::powers_of_ten[i][0], g0 = nubo_calc::powers_of_ten[i][1];
+    ASSERT_LT(g0, std::uint64_t{1} << 63) << k;
+    ASSERT_TRUE(g1 >= std::uint64_t{1} << 62 && g1 < std::uint64_t{1} << 63) << k;
+    // g = g1 * 2^63 + g0 as limbs, and g - 1 (g0 > 0 for every k but a
+    // power of ten at an exact power of two, which none is).
+    ASSERT_GT(g0, 0u) << k;
+    const auto limbs = [&](std::uint64_t low) {
+      return Big{static_cast<std::uint32_t>(low), static_cast<std::uint32_t>((low >> 32) | (g1 << 31)),
+                 static_cast<std::uint32_t>(g1 >> 1), static_cast<std::uint32_t>(g1 >> 33)};
+    };
+    const Big g = limbs(g0), g_less_one = limbs(g0 - 1);
+    const Big one = scaled(Big{1}, k < 0 ? -k : 0, r < 0 ? -r : 0);
+    const int tens = k > 0 ? k : 0, twos = r > 0 ? r : 0;
+    EXPECT_FALSE(less(one, scaled(g_less_one, tens, twos))) << "k " << k;
+    EXPECT_TRUE(less(one, scaled(g, tens, twos))) << "k " << k;
+  }
+}
+
+// A larger sample, run with the slow tests.
+TEST(CalcNumberFormatSlow, ManyMoreDoublesPrintAsTheShortestDigits) {
+  every_exponent(20000, 20261229);
+  random_patterns(60000000, 20261230);
+}
+
+}  // namespace
