@@ -54,6 +54,26 @@ inline void write_17_digits(std::uint64_t v, char *out) {
   write_8_digits(static_cast<std::uint32_t>(v % 100000000), out + 9);
 }
 
+// The digits of v < 10^17 at out, without leading zeros; their count.
+inline std::size_t write_whole(std::uint64_t v, char *out) {
+  // Written from the end, two at a time, and copied as one run.
+  char digits[3 * digit_run];
+  char *const end = digits + digit_run;
+  char *p = end;
+  for (; v >= 100; v /= 100) {
+    p -= 2;
+    std::memcpy(p, digit_pairs.text + 2 * (v % 100), 2);
+  }
+  if (v >= 10) {
+    p -= 2;
+    std::memcpy(p, digit_pairs.text + 2 * v, 2);
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  std::memcpy(out, p, digit_run);
+  return static_cast<std::size_t>(end - p);
+}
+
 // The significant digits of a significand, in a run of 17 with room to
 // copy whole runs past them: `first` at digits + first, `count` of them.
 struct Digits {
@@ -127,18 +147,12 @@ inline std::size_t format_double(double v, char *out) {
     std::memcpy(p, "inf", 3);
     return sign + 3;
   }
-  layout::Digits d;
   // A whole number below 2^53 is its own shortest digits, as it stands.
   if (magnitude < 0x1p53) {
     const auto whole = static_cast<std::uint64_t>(magnitude);
-    if (static_cast<double>(whole) == magnitude) {
-      layout::write_17_digits(whole, d.text);
-      std::size_t first = 0;
-      while (first < layout::digit_run - 1 && d.text[first] == '0') ++first;
-      std::memcpy(p, d.text + first, layout::digit_run);
-      return sign + layout::digit_run - first;
-    }
+    if (static_cast<double>(whole) == magnitude) return sign + layout::write_whole(whole, p);
   }
+  layout::Digits d;
   const Decimal decimal = shortest_decimal(magnitude);
   layout::digits_of(decimal.significand, d);
   const int exponent = decimal.exponent + static_cast<int>(layout::digit_run - 1 - d.first);
