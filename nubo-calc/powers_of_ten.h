@@ -1,13 +1,13 @@
 // The powers of ten that nubo-calc's shortest digits (shortest_decimal.h)
 // multiply by: for each k from -324 to 292, the 126-bit g with
 //   10^-k = beta * 2^r,  2^125 <= beta < 2^126,  g = floor(beta) + 1,
-// held as its high and low 63 bits, g = g1 * 2^63 + g0. Computed in exact
+// held as its high and low 63 bits, g1 and g0. Computed in exact
 // integer arithmetic, as this does in Python:
 //   for k in range(-324, 293):
 //       x = Fraction(10) ** -k
 //       r = floor(log2(x)) - 125              # exactly, from the bit lengths
 //       g = floor(x / Fraction(2) ** r) + 1
-//       print(hex(g >> 63), hex(g & (2**63 - 1)))
+//       print(hex(g >> 63), hex(g - (g >> 63 << 63)))
 #ifndef NUBO_CALC_POWERS_OF_TEN_H
 #define NUBO_CALC_POWERS_OF_TEN_H
 

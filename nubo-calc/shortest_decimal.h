@@ -57,9 +57,9 @@ inline int floor_log10_three_quarters_pow2(int q) {
 }
 inline int floor_log2_pow10(int e) { return static_cast<int>((e * std::int64_t{913124641741}) >> 38); }
 
-// g * cp / 2^127 for g = g1 * 2^63 + g0, rounded down and then made odd
-// where it was not exact ("round to odd"), which keeps the comparisons
-// below exact.
+// g * cp / 2^127, g given as its high and low 63 bits g1 and g0: rounded
+// down, and then made odd where it was not exact ("round to odd"), which
+// keeps the comparisons below exact.
 inline std::uint64_t scaled_to_odd(const std::uint64_t *g, std::uint64_t cp) {
   const std::uint64_t x1 = multiply_high(g[1], cp);
   const std::uint64_t y0 = g[0] * cp;
