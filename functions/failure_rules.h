@@ -10,7 +10,9 @@
 #ifndef NUBO_FAILURE_RULES_H
 #define NUBO_FAILURE_RULES_H
 
+#include <math.h>
 #include <stddef.h>
+#include <stdint.h>
 
 #include "equation_reading.h"
 #include "expression_reading.h"
@@ -57,6 +59,47 @@ typedef struct {
  * reader. */
 void nubo_judge_read(const nubo_function *f, const nubo_arguments *in, const nubo_results *out, int lenient,
                      const nubo_text_readings *read, nubo_verdict *verdict);
+
+/* Whether the results of a call of f show its answer by themselves, so that
+ * nubo_judge() would give NUBO_ANSWERED with no warning: a failure that a
+ * returned flag or integer shows (or none at all), not shown, and every
+ * value answered finite. False where nubo_judge() has more to look at: a
+ * sentinel's guard, an equation's reading, a summary's lost digits, a value
+ * that is not finite. Inline, for a surface's loop over many calls. */
+static inline int nubo_plainly_answered(const nubo_function *f, const nubo_results *out) {
+  int shown; /* the results show an answer, its values aside */
+  switch (f->failure) {
+    case NUBO_FAILS_NEVER:
+      shown = 1;
+      break;
+    case NUBO_FAILS_FLAG:
+    case NUBO_FAILS_EXPRESSION:
+    case NUBO_FAILS_OVERFLOW:
+      shown = out->integer != 0;
+      break;
+    case NUBO_FAILS_WIDE:
+      shown = out->integer != INT64_MIN;
+      break;
+    default:
+      return 0;
+  }
+  if (!shown) return 0;
+  switch (f->result) {
+    case NUBO_RESULT_REAL:
+      return isfinite(out->value);
+    case NUBO_RESULT_BOOLEAN:
+    case NUBO_RESULT_INTEGER:
+      return 1;
+    case NUBO_RESULT_FLAG:
+    case NUBO_RESULT_NONE:
+      for (int j = 0; j < f->output_count; ++j) {
+        if (!isfinite(out->outputs[j])) return 0;
+      }
+      return 1;
+    default:
+      return 0;
+  }
+}
 
 /* The warnings a verdict carries where an answer has lost digits:
  * nubo_stat_digits_lost(), nubo_root_digits_lost(), and

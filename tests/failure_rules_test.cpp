@@ -181,6 +181,50 @@ TEST(FailureRules, ASentinelJudgedAnAnswerIsTheTrueAnswer) {
   EXPECT_GT(answers_seen, 1000) << "the pool reaches true sentinel values";
 }
 
+// Where the results alone show an answer, the verdict is that answer, with
+// no warning; and they do show one for every function whose failure a flag
+// or an integer shows, or that has none.
+TEST(FailureRules, AnAnswerTheResultsShowIsTheVerdictsAnswer) {
+  static const char *const texts[] = {"1+1",
+                                      "2*(3+4)",
+                                      "1/0",
+                                      "1e308*10",
+                                      "",
+                                      "x^2 = 4",
+                                      "x = 1e400",
+                                      "2x^2 + 3 = 1",
+                                      "1e200x^2 + 1e200x - 1e200 = 0",
+                                      "1e8x^2 - x - 1e-8 = 0"};
+  static const std::vector<double> columns[] = {{1, 2, 3}, {}, {1e154, 3e154}, {1e9 + 1, 1e9 + 2}, {NAN}};
+  Random random(20261226);
+  for (const nubo_function &f : nubo_functions) {
+    SCOPED_TRACE(f.name);
+    int plain = 0;
+    for (int round = 0; round < 3000; ++round) {
+      nubo_arguments in = edge_arguments(f, random, round);
+      in.text = texts[random.below(sizeof texts / sizeof texts[0])];
+      in.variable = 'x';
+      const std::vector<double> &column = columns[random.below(sizeof columns / sizeof columns[0])];
+      in.values = column.data();
+      in.count = static_cast<int>(column.size());
+      nubo_results r{};
+      nubo_call(&f, &in, &r);
+      if (!nubo_plainly_answered(&f, &r)) continue;
+      ++plain;
+      nubo_verdict verdict;
+      nubo_judge(&f, &in, &r, 0, &verdict);
+      EXPECT_EQ(verdict.kind, NUBO_ANSWERED) << "round " << round;
+      EXPECT_EQ(verdict.warning, nullptr) << "round " << round;
+    }
+    const bool shows_in_results = f.failure == NUBO_FAILS_NEVER || f.failure == NUBO_FAILS_FLAG ||
+                                  f.failure == NUBO_FAILS_EXPRESSION || f.failure == NUBO_FAILS_OVERFLOW ||
+                                  f.failure == NUBO_FAILS_WIDE;
+    if (shows_in_results && f.result != NUBO_RESULT_SUMMARY) {
+      EXPECT_GT(plain, 0) << "the results show no answer of this function by themselves";
+    }
+  }
+}
+
 // A call by name and the verdict it must get.
 struct VerdictCase {
   const char *name;
