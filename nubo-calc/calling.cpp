@@ -137,14 +137,10 @@ bool fits_as_text(const char *line, std::size_t length, const Lines &lines) {
   return false;
 }
 
-// One judged call of f: its answer on one line, or its reason reported.
-bool call_and_print(const nubo_function &f, const nubo_arguments &in, const Origin &origin) {
-  // What a call stores, it stores; only what a result kind reads unstored is
-  // set here (a whole-record zeroing costs a line a tenth of its time).
-  nubo_results r;
-  r.value = 0.0;
-  r.integer = 0;
-  nubo_call(&f, &in, &r);
+// The call of f that gave r, judged: its answer on one line, or its reason
+// reported.
+bool judge_and_print(const nubo_function &f, const nubo_arguments &in, const nubo_results &r,
+                     const Origin &origin) {
   nubo_verdict verdict;
   nubo_judge(&f, &in, &r, settings.lenient, &verdict);
   if (verdict.kind == NUBO_FAILED || verdict.kind == NUBO_OUT_OF_RANGE) {
@@ -154,6 +150,22 @@ bool call_and_print(const nubo_function &f, const nubo_arguments &in, const Orig
   print_answer(f, r, verdict.kind == NUBO_ANSWER_IS_2_63);
   warn_of(origin.prefix() + f.name, verdict);
   return true;
+}
+
+// One judged call of f: its answer on one line, or its reason reported.
+bool call_and_print(const nubo_function &f, const nubo_arguments &in, const Origin &origin) {
+  // What a call stores, it stores; only what a result kind reads unstored is
+  // set here (a whole-record zeroing costs a line a tenth of its time).
+  nubo_results r;
+  r.value = 0.0;
+  r.integer = 0;
+  nubo_call(&f, &in, &r);
+  // Most answers show in the results alone, and stand without a verdict.
+  if (nubo_plainly_answered(&f, &r)) {
+    print_answer(f, r, false);
+    return true;
+  }
+  return judge_and_print(f, in, r, origin);
 }
 
 // One call of f with `count` arguments; false when it failed. An argument
@@ -186,17 +198,20 @@ bool call_with(const nubo_function &f, int count, char **args, const Origin &ori
   return call_and_print(f, in, origin);
 }
 
-// The words of a line as f's arguments: a function whose first input is a
-// text takes the whole line as that text (an equation's variable from -v);
-// any other takes the line's blank-separated words.
-void arguments_of_line(const nubo_function &f, char *line, char *variable_text, std::vector<char *> &words) {
-  words.clear();
+// One line of standard input as f's arguments, and the call: a function
+// whose first input is a text takes the whole line as that text (an
+// equation's variable from -v, set in `in` before the first line); any
+// other takes the line's blank-separated words.
+bool call_with_line(const nubo_function &f, char *line, const Origin &origin, nubo_arguments &in,
+                    std::vector<char *> &words) {
   if (f.inputs[0] == 't') {
-    words.push_back(line);
-    if (f.inputs[1] == 'c') words.push_back(variable_text);
-  } else {
-    split_words(line, words);
+    in.text = line;
+    return call_and_print(f, in, origin);
   }
+  words.clear();
+  split_words(line, words);
+  bool usage = false;
+  return call_with(f, static_cast<int>(words.size()), words.data(), origin, &usage);
 }
 
 // f once for each line of standard input.
@@ -207,18 +222,18 @@ int call_over_lines(const nubo_function &f) {
   std::size_t length = 0;
   bool blank = false;
   std::vector<char *> words;  // kept from line to line, as its storage is
-  char variable_text[2] = {settings.variable, '\0'};
+  nubo_arguments in;          // a text's call: the line, and the variable
+  in.text = nullptr;
+  in.values = nullptr;
+  in.count = 0;
+  in.variable = settings.variable;
   for (char *line; (line = lines.next(length, blank)) != nullptr;) {
     if (blank) {
       keep_blank_line();
       continue;
     }
-    bool handled = false;
-    if (fits_as_text(line, length, lines)) {
-      arguments_of_line(f, line, variable_text, words);
-      bool usage = false;
-      handled = call_with(f, static_cast<int>(words.size()), words.data(), lines.origin, &usage);
-    }
+    const bool handled =
+        fits_as_text(line, length, lines) && call_with_line(f, line, lines.origin, in, words);
     if (!failures.go_on_after(handled)) break;
   }
   return failures.status(lines);
