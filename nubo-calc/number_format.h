@@ -37,13 +37,16 @@ struct DigitPairs {
 };
 inline constexpr DigitPairs digit_pairs{};
 
-// The 8 decimal digits of v < 10^8, leading zeros included.
+// The 8 decimal digits of v < 10^8, leading zeros included: v / 10^6 in
+// 32.32 fixed point, a little above (by less than 10^6 / 2^32 of a digit
+// pair's unit, so that no pair reads one too few), then two digits at a
+// time from its whole part as the fraction is scaled by 100.
 inline void write_8_digits(std::uint32_t v, char *out) {
-  const std::uint32_t high = v / 10000, low = v % 10000;
-  std::memcpy(out, digit_pairs.text + 2 * (high / 100), 2);
-  std::memcpy(out + 2, digit_pairs.text + 2 * (high % 100), 2);
-  std::memcpy(out + 4, digit_pairs.text + 2 * (low / 100), 2);
-  std::memcpy(out + 6, digit_pairs.text + 2 * (low % 100), 2);
+  std::uint64_t y = (std::uint64_t{v} * 281474977 >> 16) + 1;  // 281474977 = ceil(2^48 / 10^6)
+  for (int pair = 0; pair < 4; ++pair) {
+    std::memcpy(out + 2 * pair, digit_pairs.text + 2 * (y >> 32), 2);
+    y = (y & 0xFFFFFFFF) * 100;
+  }
 }
 
 // The 17 decimal digits of v < 10^17, leading zeros included.
