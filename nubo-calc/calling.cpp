@@ -138,9 +138,10 @@ bool fits_as_text(const char *line, std::size_t length, const Lines &lines) {
 }
 
 // The call of f that gave r, judged: its answer on one line, or its reason
-// reported.
-bool judge_and_print(const nubo_function &f, const nubo_arguments &in, const nubo_results &r,
-                     const Origin &origin) {
+// reported. Out of line, to keep the messages' strings out of the path of
+// an answer that needs no verdict.
+[[gnu::noinline]] bool judge_and_print(const nubo_function &f, const nubo_arguments &in,
+                                       const nubo_results &r, const Origin &origin) {
   nubo_verdict verdict;
   nubo_judge(&f, &in, &r, settings.lenient, &verdict);
   if (verdict.kind == NUBO_FAILED || verdict.kind == NUBO_OUT_OF_RANGE) {
@@ -153,7 +154,9 @@ bool judge_and_print(const nubo_function &f, const nubo_arguments &in, const nub
 }
 
 // One judged call of f: its answer on one line, or its reason reported.
-bool call_and_print(const nubo_function &f, const nubo_arguments &in, const Origin &origin) {
+// (Inlined where it is called: each line of standard input passes through.)
+[[gnu::always_inline]] inline bool call_and_print(const nubo_function &f, const nubo_arguments &in,
+                                                  const Origin &origin) {
   // What a call stores, it stores; only what a result kind reads unstored is
   // set here (a whole-record zeroing costs a line a tenth of its time).
   nubo_results r;
@@ -319,6 +322,21 @@ bool answers_each_argument(const nubo_function &f) {
   return f.input_count == 1 && (f.inputs[0] == 'd' || f.inputs[0] == 'i' || f.inputs[0] == 'l');
 }
 
+// A text that does not evaluate: an equation, solved, or an expression
+// judged through the table, which reads the text again to say where and
+// why. Out of line, apart from the path of a text that evaluates.
+[[gnu::noinline]] bool handle_unevaluated_text(const char *text, const Origin &origin) {
+  if (std::strchr(text, '=') != nullptr) return solve(text, origin);
+  const nubo_function &f = expression_evaluator();
+  nubo_arguments in{};
+  in.text = text;
+  nubo_results r{};
+  nubo_verdict verdict;
+  nubo_judge(&f, &in, &r, 0, &verdict);
+  report_failure(origin.prefix() + "cannot evaluate " + quoted(text), text, verdict);
+  return false;
+}
+
 }  // namespace
 
 const nubo_function &equation_solver() {
@@ -335,16 +353,7 @@ bool handle_text(const char *text, const Origin &origin) {
     out.end_line();
     return true;
   }
-  if (std::strchr(text, '=') != nullptr) return solve(text, origin);
-  // Judged through the table, which reads the text again to say where and why.
-  const nubo_function &f = expression_evaluator();
-  nubo_arguments in{};
-  in.text = text;
-  nubo_results r{};
-  nubo_verdict verdict;
-  nubo_judge(&f, &in, &r, 0, &verdict);
-  report_failure(origin.prefix() + "cannot evaluate " + quoted(text), text, verdict);
-  return false;
+  return handle_unevaluated_text(text, origin);
 }
 
 bool reads_as_text(const char *text) {

@@ -38,40 +38,4 @@ void fail_to_write(int error) {
   _exit(exit_failed);
 }
 
-namespace {
-
-void print_outputs(const double *values, std::int64_t count) {
-  for (std::int64_t k = 0; k < count; ++k) {
-    if (k > 0) out.character(' ');
-    out.number(values[k]);
-  }
-}
-
-}  // namespace
-
-void print_answer(const nubo_function &f, const nubo_results &r, bool is_2_63) {
-  switch (f.result) {
-    case NUBO_RESULT_REAL:
-      out.number(r.value);
-      break;
-    case NUBO_RESULT_BOOLEAN:
-      out.integer(r.integer);
-      break;
-    case NUBO_RESULT_INTEGER:
-      if (is_2_63) {
-        out.integer(1ULL << 63);
-      } else {
-        out.integer(r.integer);
-      }
-      break;
-    case NUBO_RESULT_ROOTS:
-      print_outputs(r.outputs, r.integer);
-      break;
-    default:
-      print_outputs(r.outputs, f.output_count);
-      break;
-  }
-  out.end_line();
-}
-
 }  // namespace nubo_calc

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -43,7 +44,8 @@ class Output {
     if (used == sizeof buffer) flush();
     buffer[used++] = c;
   }
-  void number(double v) {
+  // Inlined wherever a number is printed, as the formatter is.
+  [[gnu::always_inline]] void number(double v) {
     if (sizeof buffer - used < max_formatted_length) flush();
     used += format_double(v, buffer + used);
   }
@@ -72,9 +74,27 @@ extern Output out;
 
 // The answer of a call of f that gave r, on one line: the returned value
 // or the outputs by f's result kind; `is_2_63` where the verdict says the
-// integer result stands for the magnitude
-// one past the largest int64.
-void print_answer(const nubo_function &f, const nubo_results &r, bool is_2_63);
+// integer result stands for the magnitude one past the largest int64.
+// (Inlined where it is called: each answer passes through.)
+[[gnu::always_inline]] inline void print_answer(const nubo_function &f, const nubo_results &r, bool is_2_63) {
+  if (f.result == NUBO_RESULT_BOOLEAN || f.result == NUBO_RESULT_INTEGER) {
+    if (is_2_63) {
+      out.integer(1ULL << 63);
+    } else {
+      out.integer(r.integer);
+    }
+  } else {
+    // The doubles answered: the returned one, the roots found, or the outputs.
+    const bool returned = f.result == NUBO_RESULT_REAL;
+    const double *values = returned ? &r.value : r.outputs;
+    const std::int64_t count = returned ? 1 : f.result == NUBO_RESULT_ROOTS ? r.integer : f.output_count;
+    for (std::int64_t k = 0; k < count; ++k) {
+      if (k > 0) out.character(' ');
+      out.number(values[k]);
+    }
+  }
+  out.end_line();
+}
 
 }  // namespace nubo_calc
 
