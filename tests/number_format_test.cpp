@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -189,6 +191,20 @@ TEST(CalcNumberFormat, PowersOfTenAreRoundedUpAt126Bits) {
     const int tens = k > 0 ? k : 0, twos = r > 0 ? r : 0;
     EXPECT_FALSE(less(one, scaled(g_less_one, tens, twos))) << "k " << k;
     EXPECT_TRUE(less(one, scaled(g, tens, twos))) << "k " << k;
+  }
+}
+
+// Every value of 8 digits, as the fixed-point writing gives it.
+TEST(CalcNumberFormatSlow, EveryEightDigitValueIsWrittenAsItsDigits) {
+  int reported = 0;
+  for (std::uint32_t v = 0; v < 100000000 && reported < 10; ++v) {
+    char got[8], want[16];
+    nubo_calc::layout::write_8_digits(v, got);
+    std::snprintf(want, sizeof want, "%08u", static_cast<unsigned>(v));
+    if (std::memcmp(got, want, 8) != 0) {
+      ADD_FAILURE() << v << ": " << std::string(got, 8);
+      ++reported;
+    }
   }
 }
 
