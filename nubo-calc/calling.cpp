@@ -322,7 +322,7 @@ bool answers_each_argument(const nubo_function &f) {
   return f.input_count == 1 && (f.inputs[0] == 'd' || f.inputs[0] == 'i' || f.inputs[0] == 'l');
 }
 
-// A text that does not evaluate: an equation, solved, or an expression
+// A text nubo_eval_expr refuses: an equation, solved, or an expression
 // judged through the table, which reads the text again to say where and
 // why. Out of line, apart from the path of a text that evaluates.
 [[gnu::noinline]] bool handle_unevaluated_text(const char *text, const Origin &origin) {

@@ -38,8 +38,8 @@ struct DigitPairs {
 inline constexpr DigitPairs digit_pairs{};
 
 // The 8 decimal digits of v < 10^8, leading zeros included: v / 10^6 in
-// 32.32 fixed point, a little above (by less than 10^6 / 2^32 of a digit
-// pair's unit, so that no pair reads one too few), then two digits at a
+// 32.32 fixed point, a little above (by less than a millionth of a unit of
+// its whole part, so that no pair reads one too few), then two digits at a
 // time from its whole part as the fraction is scaled by 100.
 inline void write_8_digits(std::uint32_t v, char *out) {
   std::uint64_t y = (std::uint64_t{v} * 281474977 >> 16) + 1;  // 281474977 = ceil(2^48 / 10^6)
