@@ -43,9 +43,11 @@ struct Magnitude {
 
 // The digits at s in `radix` into m; past them.
 const char *read_digits(const char *s, unsigned radix, std::uint64_t limit, Magnitude &m) {
+  const std::uint64_t most_scaled = limit / radix;  // the most that takes one more digit within the limit
   for (int d; (d = digit_value(*s, radix)) >= 0; ++s) {
-    m.within = m.within && scale_within(m.value, radix, limit) && m.value <= limit - static_cast<unsigned>(d);
-    if (m.within) m.value += static_cast<unsigned>(d);
+    const auto digit = static_cast<unsigned>(d);
+    m.within = m.within && m.value <= most_scaled && m.value * radix <= limit - digit;
+    if (m.within) m.value = m.value * radix + digit;
   }
   return s;
 }

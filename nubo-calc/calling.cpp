@@ -191,8 +191,8 @@ bool call_with(const nubo_function &f, int count, char **args, const Origin &ori
   in.values = nullptr;
   in.count = 0;
   in.variable = settings.variable;
+  std::string why;  // set only where an argument cannot be read
   for (int k = 0; k < count; ++k) {
-    std::string why;
     if (!read_argument(f, k, args[k], in, &why)) {
       report("%s%s", origin.prefix().c_str(), why.c_str());
       return false;
