@@ -84,11 +84,28 @@ struct Digits {
   std::size_t first, count;
 };
 
+// How many of the 8 digits at p are trailing zeros, read as one word.
+inline std::size_t trailing_zeros_of_8(const char *p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  word ^= 0x3030303030303030;  // each '0' a zero byte
+  if (word == 0) return 8;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return static_cast<std::size_t>(__builtin_ctzll(word)) / 8;
+#else
+  return static_cast<std::size_t>(__builtin_clzll(word)) / 8;
+#endif
+}
+
 inline void digits_of(std::uint64_t significand, Digits &d) {
   write_17_digits(significand, d.text);
-  std::size_t first = 0, end = digit_run;
-  while (d.text[first] == '0') ++first;
-  while (d.text[end - 1] == '0') --end;
+  // 17 digits or 16 for a normal double; fewer only for a subnormal.
+  std::size_t first = significand < 10000000000000000 ? 1 : 0;
+  if (significand < 1000000000000000) {
+    while (d.text[first] == '0') ++first;
+  }
+  std::size_t end = digit_run - trailing_zeros_of_8(d.text + 9);
+  if (end == 9) end -= trailing_zeros_of_8(d.text + 1);
   d.first = first;
   d.count = end - first;
 }

@@ -92,22 +92,22 @@ inline Decimal shortest(std::uint64_t c, int q) {
   const std::uint64_t vb_right = scaled_to_odd(g, cb_right << h) - ends_out;
 
   const std::uint64_t s = vb >> 2;
-  if (s >= 10) {
-    // One digit fewer: the multiples of ten either side, at most one of
-    // which lies in the interval. (s / 10, by a product exact below 10^17.)
-    const std::uint64_t s_10 = 10 * multiply_high(s, std::uint64_t{115292150460684698} << 4);
-    const std::uint64_t t_10 = s_10 + 10;
-    const bool s_10_in = vb_left <= s_10 << 2;
-    const bool t_10_in = t_10 << 2 <= vb_right;
-    if (s_10_in != t_10_in) return {s_10_in ? s_10 : t_10, k};
-  }
+  // One digit fewer: the multiples of ten either side, at most one of which
+  // lies in the interval. (s / 10, by a product exact below 10^17.)
+  const std::uint64_t s_10 = 10 * multiply_high(s, std::uint64_t{115292150460684698} << 4);
+  const std::uint64_t t_10 = s_10 + 10;
+  const bool s_10_in = vb_left <= s_10 << 2;
+  const bool t_10_in = t_10 << 2 <= vb_right;
   // As many digits: s or s + 1, the nearer where both lie in the interval.
   const std::uint64_t t = s + 1;
   const bool s_in = vb_left <= s << 2;
   const bool t_in = t << 2 <= vb_right;
-  if (s_in != t_in) return {s_in ? s : t, k};
   const std::int64_t above_midpoint = static_cast<std::int64_t>(vb - ((s + t) << 1));
-  return {above_midpoint < 0 || (above_midpoint == 0 && (s & 1) == 0) ? s : t, k};
+  const bool s_nearer = above_midpoint < 0 || (above_midpoint == 0 && (s & 1) == 0);
+  // Every choice made at once, selected without a branch on the digits.
+  const std::uint64_t as_many = (s_in != t_in ? s_in : s_nearer) ? s : t;
+  const std::uint64_t fewer = s_10_in ? s_10 : t_10;
+  return {s >= 10 && s_10_in != t_10_in ? fewer : as_many, k};
 }
 
 }  // namespace schubfach
