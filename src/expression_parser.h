@@ -87,7 +87,9 @@ class ExprParser {
   }
 
   // term := factor { ("*" | "/") factor }
-  double parse_term() {
+  // Inlined into parse_expression, its one caller: a "(" then costs the
+  // frames of parse_expression and parse_factor alone.
+  [[gnu::always_inline]] double parse_term() {
     double value = parse_factor();
     while (!error) {
       skip_whitespace();
@@ -163,20 +165,22 @@ class ExprParser {
 
   bool at_space() const { return peek() != '\0' && locale.is_space(peek()); }
 
-  double fail(nubo_expression_problem problem, int at) {
+  // The failures are out of line too, and cold: inlined, their notes would
+  // widen every recursive rule's frame.
+  [[gnu::noinline, gnu::cold]] double fail(nubo_expression_problem problem, int at) {
     error = true;
     notes.stopped(problem, static_cast<std::size_t>(at));
     return 0.0;
   }
 
-  double fail(nubo_expression_problem problem) { return fail(problem, pos); }
+  [[gnu::noinline, gnu::cold]] double fail(nubo_expression_problem problem) { return fail(problem, pos); }
 
   // Where peek() saw the end: the real one, or the limit of a longer text.
-  double fail_at_end(nubo_expression_problem problem) {
+  [[gnu::noinline, gnu::cold]] double fail_at_end(nubo_expression_problem problem) {
     return fail(at_end() ? problem : NUBO_EXPR_TOO_LONG);
   }
 
-  double fail_near_zero(double divisor, int at) {
+  [[gnu::noinline, gnu::cold]] double fail_near_zero(double divisor, int at) {
     error = true;
     notes.near_zero_divisor(divisor, static_cast<std::size_t>(at));
     return 0.0;

@@ -35,9 +35,13 @@ def _project_field(name):
 
 
 def _library_version():
-    """The one version of the project: its CMakeLists.txt's project(nubo VERSION ...)."""
-    with open(os.path.join(LIBRARY_ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
-        return re.search(r"^project\(nubo VERSION ([0-9.]+)", f.read(), re.MULTILINE).group(1)
+    """The one version of the project: include/nubo.h's NUBO_VERSION_MAJOR,
+    _MINOR and _PATCH, which CMake reads too."""
+    with open(os.path.join(LIBRARY_ROOT, "include", "nubo.h"), encoding="utf-8") as f:
+        header = f.read()
+    parts = (re.search(r"^#define NUBO_VERSION_%s ([0-9]+)$" % part, header, re.MULTILINE).group(1)
+             for part in ("MAJOR", "MINOR", "PATCH"))
+    return ".".join(parts)
 
 
 NAME = _project_field("name")
