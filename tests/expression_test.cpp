@@ -230,16 +230,30 @@ void *evaluate_deepest(void *run_pointer) {
 }
 #endif
 
+// The stack the deepest texts may take: 64 KiB, or 128 KiB where the ABI's
+// frames are large. s390x and sparc64 reserve a register save area of 160
+// and 176 bytes in every frame, 64-bit big-endian PowerPC (ELFv1) frames
+// start at 112 bytes, and MIPS n64 saves each callee-saved register in a
+// slot of 8 bytes: two frames a level of 256 levels cannot fit in 64 KiB
+// there.
+#if defined(__s390x__) || (defined(__sparc__) && defined(__arch64__)) || \
+    (defined(__powerpc64__) && defined(_CALL_ELF) && _CALL_ELF == 1) ||  \
+    (defined(__mips__) && defined(_ABI64))
+constexpr size_t deepest_stack_limit = 128 * 1024;
+#else
+constexpr size_t deepest_stack_limit = 64 * 1024;
+#endif
+
 // The deepest texts run on a stack of the test's own, filled with a pattern;
 // the bytes they changed below where the thread's function began are the
 // stack they needed. (A thread cannot simply be given 64 KiB: aarch64's
 // smallest thread stack is 128 KiB, and ThreadSanitizer keeps its
 // thread-local data in a stack it is given.)
-TEST(EvalExpr, DeepestNestingFitsA64KiBThreadStack) {
+TEST(EvalExpr, DeepestNestingFitsASmallThreadStack) {
 #if defined(_WIN32)
   GTEST_SKIP() << "a thread on a stack of the test's own needs POSIX threads";
 #else
-  const size_t limit = 64 * 1024;
+  const size_t limit = deepest_stack_limit;
   const long platform_minimum = sysconf(_SC_THREAD_STACK_MIN);
   const size_t stack_size =
       std::max<size_t>(size_t{4} << 20, platform_minimum > 0 ? static_cast<size_t>(platform_minimum) : 0);
