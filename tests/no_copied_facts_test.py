@@ -21,9 +21,11 @@ TABLE_JSON = ""
 SURFACES = ("cpp", "js", "man", "nubo-calc", "python")
 
 # Files and folders that are no surface's source: tests and their tools, which
-# call the edges on purpose; examples and benchmarks; documents and data.
+# call the edges on purpose; examples and benchmarks; documents and data. The
+# JavaScript package's own tests are scanned: they take the kinds' edges from
+# the package's KINDS, as a caller would.
 SET_ASIDE = [
-    "js/README.md", "js/dev/", "js/example.mjs", "js/package.json", "js/test/",
+    "js/README.md", "js/dev/", "js/example.mjs", "js/package.json",
     "python/README.md", "python/bench.py", "python/columns_example.py", "python/example.py",
     "python/nubo_module.map", "python/pyproject.toml", "python/src/nubo/py.typed", "python/tests/",
 ]

@@ -118,7 +118,7 @@ test("a message quotes a non-ASCII character as itself", () => {
   }
 });
 
-test("an equation without a real root gives no roots, and a gcd of 2^63 its BigInt", () => {
+test("an equation without a real root gives no roots, and the gcd of the lowest int64 its magnitude as a BigInt", () => {
   assert.deepEqual(nubo.solvePolyEq("x^2 + 1 = 0"), []);
   const lowest = nubo.KINDS.l.lowest;
   assert.equal(nubo.gcd(lowest, 0n), -lowest);

@@ -16,6 +16,8 @@ const packageDir = process.env.NUBO_JS_PACKAGE;
 const nubo = await import(pathToFileURL(join(packageDir, "nubo.mjs")).href);
 const table = JSON.parse(readFileSync(process.env.NUBO_TABLE_JSON, "utf8"));
 const byName = Object.fromEntries(nubo.FUNCTIONS.map((f) => [f.name, f]));
+// The ranges of the integer kinds, as the package describes them.
+const INT32 = nubo.KINDS.i, INT64 = nubo.KINDS.l;
 
 // An ordinary argument of each kind, for the parameters a test leaves alone.
 const ORDINARY = { d: 1, i: 1n, l: 1n, t: "1", c: "x", a: [1] };
@@ -38,7 +40,7 @@ test("a sentinel that is a true result is a value; one that is a refusal throws"
   assert.equal(nubo.solveParallelResistors(0, 5), 0);
   assert.equal(nubo.nCr(3, 4), 0);
   assert.equal(nubo.lcm(0n, 5n), 0n);
-  assert.equal(nubo.gcd(-(2n ** 63n), 0n), 2n ** 63n);
+  assert.equal(nubo.gcd(INT64.lowest, 0n), -INT64.lowest);
   assert.ok(Number.isNaN(nubo.logBase(Number.NaN, 8)));  // NaN in, NaN out
   for (const [f, args] of [[nubo.logBase, [1, 5]], [nubo.logBase, [10, 0]], [nubo.solveParallelResistors, [1, -1]],
     [nubo.nCr, [-1, 0]], [nubo.factorial, [-1]], [nubo.solveFractionalLinear, [1, 0, 0, 1]],
@@ -49,7 +51,7 @@ test("a sentinel that is a true result is a value; one that is a refusal throws"
 });
 
 test("functions of numbers take columns, typed arrays, in one call", () => {
-  const a = BigInt64Array.from([12n, 7n, -(2n ** 63n)]);
+  const a = BigInt64Array.from([12n, 7n, INT64.lowest]);
   assert.deepEqual(nubo.gcd(a, 18n), BigInt64Array.from([6n, 1n, 2n]));
   assert.deepEqual(nubo.gcd(a.subarray(0, 2), BigInt64Array.from([18n, 21n])), BigInt64Array.from([6n, 7n]));
   assert.throws(() => nubo.gcd(a, BigInt64Array.from([18n, 21n, 0n])), { message: `gcd(): row 2: ${byName.gcd.reason}` });
@@ -167,7 +169,7 @@ test("checked() gives an answer with its warning of lost digits, or null", () =>
 test("every sentinel function, both ways, against the C function itself", async () => {
   const raw = (await WebAssembly.instantiate(readFileSync(process.env.NUBO_WASM_MODULE), {})).instance.exports;
   const reals = [0, -0, 1, -1, 0.5, 2, 1e-12, 9.99e-13, -1e-13, 1.5, 1e300, Infinity, Number.NaN];
-  const integers = [-3n, -1n, 0n, 1n, 2n, 3n, 5n, -(2n ** 63n), 2n ** 63n - 1n, 2n ** 62n];
+  const integers = [-3n, -1n, 0n, 1n, 2n, 3n, 5n, INT64.lowest, INT64.highest, INT64.highest / 2n + 1n];
   let state = 20261229;
   const pick = (pool) => pool[(state = (state * 1103515245 + 12345) >>> 0) % pool.length];
   const bits = (x) => new BigUint64Array(Float64Array.of(x).buffer)[0];
@@ -200,8 +202,8 @@ test("hostile arguments are refused with the right error, never passed off", () 
   assert.throws(() => nubo.gcd(1.5, 2), TypeError);
   assert.throws(() => nubo.gcd(2 ** 53, 2), RangeError);  // beyond a safe integer: never rounded
   assert.equal(nubo.gcd(2 ** 53 - 1, 1), 1n);
-  assert.throws(() => nubo.gcd(2n ** 63n, 1n), RangeError);
-  assert.throws(() => nubo.factorial(2n ** 31n), RangeError);
+  assert.throws(() => nubo.gcd(INT64.highest + 1n, 1n), RangeError);
+  assert.throws(() => nubo.factorial(INT32.highest + 1n), RangeError);
   assert.throws(() => nubo.solveVat("1.5", 10), TypeError);
   assert.throws(() => nubo.solveVat(1n, 10), TypeError);
   assert.throws(() => nubo.evalExpr("1\0"), RangeError);
