@@ -187,12 +187,16 @@ def cold_arguments(f):
     return listed
 
 
-def returned(f):
+def answer(f):
+    """The C++ answer, from what the C call gave."""
     if has_struct(f):
-        return "return {%s};" % ", ".join("out[%d]" % k for k in range(f["outputCount"]))
-    return {"real": "return result;", "boolean": "return result != 0;", "integer": "return result;",
-            "flag": "return out[0];",
-            "roots": "return roots(static_cast<std::size_t>(count), out[0], out[1]);"}[f["result"]]
+        return "{%s}" % ", ".join("out[%d]" % k for k in range(f["outputCount"]))
+    return {"real": "result", "boolean": "result != 0", "integer": "result", "flag": "out[0]",
+            "roots": "roots(static_cast<std::size_t>(count), out[0], out[1])"}[f["result"]]
+
+
+def returned(f):
+    return "return %s;" % answer(f)
 
 
 def throws(f, failure):
@@ -262,8 +266,7 @@ def function(f, failure, kinds):
 
 def checked_function(f, body, qualifier):
     """nubo::checked::NAME: the answer of NAME with its warning of lost digits."""
-    answer = returned(f)[len("return "):-1]
-    lines = body[:-1] + ["return {%s, detail::warning_%s(%s)};" % (answer, f["name"], ", ".join(cold_arguments(f)))]
+    lines = body[:-1] + ["return {%s, detail::warning_%s(%s)};" % (answer(f), f["name"], ", ".join(cold_arguments(f)))]
     return ("\nnamespace detail {\nNUBO_HPP_COLD inline const char *warning_%s(%s) {\n%s}\n}  // namespace detail\n"
             "namespace checked {\n/// nubo::%s's answer, with the warning of digits it lost to rounding or nullptr.\n"
             "[[nodiscard]] inline checked_answer<%s> %s(%s)%s {\n%s}\n}  // namespace checked\n" % (

@@ -277,34 +277,42 @@ inline std::string shown_column(std::size_t count) { return std::to_string(count
 // else the exception of its kind, with `arguments` in its message.
 using judging_entry = decltype(&nubo_judge_by_name);
 
-NUBO_HPP_COLD inline void judge(judging_entry entry, const char *name, const call_inputs &in, const call_results &out, reading how,
-                                const std::string &arguments) {
+// What the rules said of a call (functions/judged_by_name.h): the verdict's
+// kind, and its reason (for an answer, the warning of its lost digits, or
+// null), flags and offset.
+struct rules_said {
+  int kind = 0;
   const char *reason = nullptr;
   int flags = 0;
   std::size_t offset = 0;
-  const int kind =
-      entry(name, in.reals, in.integers, in.text, in.variable, in.values, in.count, out.value,
-                         out.integer, out.outputs, how == reading::lenient, &reason, &flags, &offset);
-  if (kind == 0) return;  // answered
-  std::string message = std::string("nubo::") + name + "(" + arguments + "): " + reason;
-  const std::size_t at = (flags & 1) != 0 ? offset : error::no_offset;
+};
+
+NUBO_HPP_COLD inline rules_said ask(judging_entry entry, const char *name, const call_inputs &in,
+                                    const call_results &out, reading how) {
+  rules_said said;
+  said.kind = entry(name, in.reals, in.integers, in.text, in.variable, in.values, in.count, out.value, out.integer,
+                    out.outputs, how == reading::lenient, &said.reason, &said.flags, &said.offset);
+  return said;
+}
+
+NUBO_HPP_COLD inline void judge(judging_entry entry, const char *name, const call_inputs &in, const call_results &out, reading how,
+                                const std::string &arguments) {
+  const rules_said said = ask(entry, name, in, out, how);
+  if (said.kind == 0) return;  // answered
+  std::string message = std::string("nubo::") + name + "(" + arguments + "): " + said.reason;
+  const std::size_t at = (said.flags & 1) != 0 ? said.offset : error::no_offset;
   if (at != error::no_offset) message += ", at byte " + std::to_string(at);
   // The flags and kinds of functions/judged_by_name.h.
-  if ((flags & 2) != 0) throw invalid_argument(message, name, at);
-  if (kind == 1 && (flags & 4) == 0) throw domain_error(message, name, at);
+  if ((said.flags & 2) != 0) throw invalid_argument(message, name, at);
+  if (said.kind == 1 && (said.flags & 4) == 0) throw domain_error(message, name, at);
   throw overflow_error(message, name, at);  // beyond a double, or beyond 64 bits
 }
 
-// The warning of an answer's lost digits, or nullptr: what the rules store
-// as the reason of an answer.
+// The warning of an answer's lost digits, or nullptr.
 NUBO_HPP_COLD inline const char *warning_of(judging_entry entry, const char *name, const call_inputs &in,
                                             const call_results &out, reading how) {
-  const char *warning = nullptr;
-  int flags = 0;
-  std::size_t offset = 0;
-  const int kind = entry(name, in.reals, in.integers, in.text, in.variable, in.values, in.count, out.value,
-                         out.integer, out.outputs, how == reading::lenient, &warning, &flags, &offset);
-  return kind == 0 ? warning : nullptr;
+  const rules_said said = ask(entry, name, in, out, how);
+  return said.kind == 0 ? said.reason : nullptr;
 }
 
 // Finite: an exponent field short of all ones, read from the bits, so that
