@@ -3,12 +3,14 @@
 # compiled from, into one JSON object a line, and this joins them into
 # ${PROJECT_BINARY_DIR}/functions/nubo_table.json:
 #
-#   {"kinds": [...], "failures": [...], "functions": [...]}
+#   {"math": NUBO_MATH, "kinds": [...], "failures": [...], "sources": [...],
+#    "functions": [...]}
 #
-# for CMake (NUBO_TABLE_JSON, read with string(JSON)) and the generators
+# ("math" is this build's choice of math functions, which says which of a
+# source's two texts holds) for CMake (NUBO_TABLE_JSON, read with string(JSON)) and the generators
 # (functions/table.py reads the file). A change of the table configures again.
 set(NUBO_TABLE_SOURCES functions/table_json.c functions/nubo_functions.def functions/nubo_kinds.def
-                       functions/nubo_failures.def functions/nubo_shapes.h src/text_limits.h)
+                       functions/nubo_failures.def functions/nubo_sources.def functions/nubo_shapes.h src/text_limits.h)
 list(TRANSFORM NUBO_TABLE_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${NUBO_TABLE_SOURCES})
 
@@ -24,6 +26,7 @@ endif()
 
 set(nubo_records_kind "")
 set(nubo_records_failure "")
+set(nubo_records_source "")
 set(nubo_records_function "")
 string(REPLACE "\n" ";" nubo_table_lines "${nubo_table_lines}")
 foreach(line IN LISTS nubo_table_lines)
@@ -37,10 +40,10 @@ foreach(line IN LISTS nubo_table_lines)
   endif()
   list(APPEND nubo_records_${record} "${line}")
 endforeach()
-foreach(record kind failure function)
+foreach(record kind failure source function)
   string(JOIN ",\n  " nubo_records_${record} ${nubo_records_${record}})
 endforeach()
-set(NUBO_TABLE_JSON "{\"kinds\": [\n  ${nubo_records_kind}],\n\"failures\": [\n  ${nubo_records_failure}],\n\"functions\": [\n  ${nubo_records_function}]}\n")
+set(NUBO_TABLE_JSON "{\"math\": \"${NUBO_MATH}\",\n\"kinds\": [\n  ${nubo_records_kind}],\n\"failures\": [\n  ${nubo_records_failure}],\n\"sources\": [\n  ${nubo_records_source}],\n\"functions\": [\n  ${nubo_records_function}]}\n")
 set(NUBO_TABLE_JSON_FILE ${PROJECT_BINARY_DIR}/functions/nubo_table.json)
 file(CONFIGURE OUTPUT ${NUBO_TABLE_JSON_FILE} CONTENT "${NUBO_TABLE_JSON}" @ONLY)
 

@@ -224,9 +224,7 @@ def throws(f, failure):
 
 
 def doc_comment(f, failure):
-    lines = [f["doc"], "C: nubo_%s(3). %s" % (f["name"], "The value comes from the C math library, with its "
-                                            "last bit." if f["source"] == "math_library" else
-                                            "The library's own arithmetic: the same bits everywhere.")]
+    lines = [f["doc"], "C: nubo_%s(3). %s" % (f["name"], f["sourceSays"])]
     if f["result"] == "roots":
         lines.append("Gives the real roots, none when there is none.")
     lines += throws(f, failure) or ["Never throws."]

@@ -21,7 +21,7 @@ typedef enum {
   NUBO_RESULT_SUMMARY  /* a flag whose outputs are the named figures of a column */
 } nubo_result_kind;
 
-typedef enum { NUBO_SOURCE_OWN, NUBO_SOURCE_MATH_LIBRARY } nubo_source;
+typedef enum { NUBO_SOURCE_OWN, NUBO_SOURCE_OWN_WITH_POW, NUBO_SOURCE_MATH_LIBRARY } nubo_source;
 
 /* Whether a sentinel's value can also be a true result (nubo_functions.def). */
 typedef enum { NUBO_SENTINEL_NONE, NUBO_SENTINEL_CAN_BE_TRUE, NUBO_SENTINEL_NEVER_TRUE } nubo_sentinel;

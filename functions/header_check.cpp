@@ -111,4 +111,16 @@ static_assert(sizeof failure_names / sizeof failure_names[0] == NUBO_FAILS_EXPRE
                   same(failure_names[NUBO_FAILS_EXPRESSION], "expression"),
               "nubo_failures.def and nubo_failure list the failures in another order");
 
+// nubo_sources.def lists the sources in the order of nubo_source.
+constexpr const char *source_names[] = {
+#define NUBO_SOURCE(source, ...) #source,
+#include "nubo_sources.def"
+#undef NUBO_SOURCE
+};
+static_assert(sizeof source_names / sizeof source_names[0] == NUBO_SOURCE_MATH_LIBRARY + 1 &&
+                  same(source_names[NUBO_SOURCE_OWN], "own") &&
+                  same(source_names[NUBO_SOURCE_OWN_WITH_POW], "own_with_pow") &&
+                  same(source_names[NUBO_SOURCE_MATH_LIBRARY], "math_library"),
+              "nubo_sources.def and nubo_source list the sources in another order");
+
 }  // namespace

@@ -1,15 +1,18 @@
 """The function table as data, for the generators of the surfaces.
 
 The build writes the table once, as JSON (cmake/FunctionTable.cmake: the C
-preprocessor's reading of functions/nubo_functions.def, nubo_kinds.def and
-nubo_failures.def), and every generator reads that file here:
+preprocessor's reading of functions/nubo_functions.def, nubo_kinds.def,
+nubo_failures.def and nubo_sources.def), and every generator reads that file
+here:
 
     read_table(TABLE_JSON)        one dict a function, in the header's order
     read_description(TABLE_JSON)  the kinds of parameter and the failures too
 
 Each function's dict holds the table's fields, with its outputs and the
 JavaScript names besides: "outputNames" the outputs as the table names them,
-"outputs" and "js" the same in camelCase.
+"outputs" and "js" the same in camelCase, and "sourceSays" what its source
+means for its bits in this build (with the system's math library or the
+library's own correctly rounded functions).
 """
 
 import json
@@ -20,8 +23,9 @@ def camel(name):
     return head + "".join(part[:1].upper() + part[1:] for part in rest)
 
 
-def _function(record):
+def _function(record, says):
     f = {key: value for key, value in record.items() if key != "record"}
+    f["sourceSays"] = says[f["source"]]
     f["js"] = camel(f["name"])
     f["outputNames"] = f["outputs"].split()
     f["outputs"] = [camel(o) for o in f["outputNames"]]
@@ -34,7 +38,9 @@ def read_description(table_json):
         table = json.load(f)
     kinds = {k["letter"]: {key: v for key, v in k.items() if key != "record"} for k in table["kinds"]}
     failures = {k["kind"]: {key: v for key, v in k.items() if key != "record"} for k in table["failures"]}
-    return kinds, failures, [_function(record) for record in table["functions"]]
+    text = {"system": "system", "correctly-rounded": "correctlyRounded"}[table["math"]]
+    says = {s["source"]: s[text] for s in table["sources"]}
+    return kinds, failures, [_function(record, says) for record in table["functions"]]
 
 
 def read_table(table_json):

@@ -72,6 +72,7 @@
       .domains = (const char *const[]){NUBO_QUOTE_EACH domains_}, .doc = doc_
 
 #define NUBO_SOURCE_own NUBO_SOURCE_OWN
+#define NUBO_SOURCE_own_with_pow NUBO_SOURCE_OWN_WITH_POW
 #define NUBO_SOURCE_math_library NUBO_SOURCE_MATH_LIBRARY
 #define NUBO_FAILS_none NUBO_FAILS_NEVER
 #define NUBO_FAILS_flag NUBO_FAILS_FLAG

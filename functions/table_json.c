@@ -41,6 +41,11 @@
 #include "nubo_failures.def"
 #undef NUBO_FAILURE
 
+#define NUBO_SOURCE(source, system, correctly_rounded) \
+  { "record" : "source", "source" : #source, "system" : system, "correctlyRounded" : correctly_rounded }
+#include "nubo_sources.def"
+#undef NUBO_SOURCE
+
 #define NUBO_FUNCTION(name, family, shape, source, since, failure, sentinel, cost, reason, parameters,       \
                       domains, outputs, doc)                                                                 \
   {                                                                                                          \

@@ -114,11 +114,9 @@ def declaration(f, failure):
         out = {"real": "Float64Array", "integer": "BigInt64Array", "boolean": "Uint8Array"}[f["result"]]
         columns = "export function %s(%s): %s;\n" % (
             f["js"], ", ".join("%s: %s" % (camel(n), kinds[k]) for n, k in zip(f["parameters"], f["inputs"])), out)
-    return ("/**\n * %s\n *\n * `nubo_%s` of the C library%s.%s%s\n * @throws {TypeError} for an argument of the wrong "
+    return ("/**\n * %s\n *\n * `nubo_%s` of the C library. %s%s%s\n * @throws {TypeError} for an argument of the wrong "
             "type; {RangeError} for one out of range, and for a result that is no number.\n */\n"
-            "export function %s(%s): %s;\n%s" % (f["doc"], f["name"],
-                                              ", its value from the math library" if f["source"] == "math_library"
-                                              else ", the library's own arithmetic", sentinel_note(f, failure),
+            "export function %s(%s): %s;\n%s" % (f["doc"], f["name"], f["sourceSays"], sentinel_note(f, failure),
                                               fails, f["js"],
                                               ", ".join(parameters), result_type(f), columns))
 

@@ -416,9 +416,7 @@ def page(f, failure, kinds, family, version, source, calc):
               ".SH RETURN VALUE", returns_text(f, failure),
               ".SH ERRORS", errors_text(f, failure)] + attributes([f["name"]])
     lines += [".SH VERSIONS", roff("nubo_%s() is in nubo %s and later." % (f["name"], f["since"])), ".PP",
-              roff("Its value comes from the C math library and carries that library's last bit, which can "
-                   "differ between C libraries." if f["source"] == "math_library" else
-                   "The library's own arithmetic: the same bits on every platform, NaN payloads aside.")]
+              roff(f["sourceSays"])]
     lines += examples(f, kinds, source, calc)
     others = [g["name"] for g in family if g["name"] != f["name"]]
     lines += [".SH SEE ALSO", "".join(".BR \\%%nubo_%s (3),\n" % n for n in others) +
@@ -454,11 +452,14 @@ None keeps state, allocates or prints, so any number of threads may call them at
 Failures are return values, each function's page says which: {failures}.
 On failure no output is written.
 .SS Defined to the last bit
-The library's own arithmetic gives the same bits on every platform: each function performs its IEEE 754
+The library's own arithmetic is defined to the last bit: each function performs its IEEE 754
 binary64 operations in a fixed order, never fused into multiply\\-adds and never reordered. The one exception
 is the bits of a NaN that an operation creates, whose sign and payload IEEE 754 leaves to the processor.
-Values from the C math library (\\fBpow\\fP, \\fBlog\\fP, \\fBasin\\fP, \\fBatan2\\fP, \\fBhypot\\fP) carry that
-library's own last bit, an ulp or two apart between C libraries.
+The values of \\fBpow\\fP, \\fBlog\\fP, \\fBasin\\fP, \\fBatan2\\fP and \\fBhypot\\fP come, in the default build, from the
+system's C library, and carry its last bit, an ulp or two apart between C libraries. A build configured with
+\\fB\\-DNUBO_MATH=correctly\\-rounded\\fP, whose \\fI<nubo.h>\\fP defines \\fBNUBO_MATH_CORRECTLY_ROUNDED\\fP as 1, takes
+the library's own correctly rounded functions in their place, which agree on every platform too.
+Each function's page says where its value comes from.
 .SS Platforms
 Linux on x86\\-64, i686, aarch64, armhf, armel, riscv64, ppc64el, powerpc, powerpc64, s390x, mips64el,
 mipsel, mips, sparc64, hppa and alpha; Windows x64 and 32\\-bit Windows; WebAssembly.

@@ -51,7 +51,8 @@ def words(text):
 def table_prose():
     """Each phrase of SHINGLE words from the table's own prose: the failure
     kinds' returns and refusals, the kinds' expectations and reading rules,
-    and the functions' reasons, with where each comes from."""
+    what each source means for the bits, and the functions' reasons, with
+    where each comes from."""
     sys.path.insert(0, os.path.join(SOURCE, "functions"))
     from table import read_description
 
@@ -59,6 +60,7 @@ def table_prose():
     texts = [("failure %s" % kind, failure[field]) for kind, failure in failures.items()
              for field in ("returns", "refuses")]
     texts += [("kind %s" % letter, kind[field]) for letter, kind in kinds.items() for field in ("expected", "reading")]
+    texts += [("source %s" % f["source"], f["sourceSays"]) for f in functions]
     texts += [("reason of %s" % f["name"], f["reason"]) for f in functions]
     phrases = {}
     for origin, text in texts:

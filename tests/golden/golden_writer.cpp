@@ -388,11 +388,9 @@ std::uint64_t integral_budget(const nubo_arguments &in, double result) {
 }
 
 std::string budget(const nubo_function &f, const Call &c, const nubo_results &r) {
-  if (f.source == NUBO_SOURCE_OWN) {
-    if (std::string(f.name) == "eval_expr" && c.text.find('^') != std::string::npos) {
-      return std::to_string(single_power_budget);
-    }
-    return "=";
+  if (f.source == NUBO_SOURCE_OWN) return "=";
+  if (f.source == NUBO_SOURCE_OWN_WITH_POW) {
+    return c.text.find('^') != std::string::npos ? std::to_string(single_power_budget) : "=";
   }
   // One call of the math library as it is: two libraries within 1 ulp each.
   // The functions that round its value further say how far that carries.
