@@ -29,8 +29,9 @@ static const char *const result_names[] = {
     [NUBO_RESULT_REAL] = "real",       [NUBO_RESULT_FLAG] = "flag",       [NUBO_RESULT_ROOTS] = "roots",
     [NUBO_RESULT_BOOLEAN] = "boolean", [NUBO_RESULT_INTEGER] = "integer", [NUBO_RESULT_NONE] = "none",
     [NUBO_RESULT_SUMMARY] = "summary"};
-static const char *const source_names[] = {
-    [NUBO_SOURCE_OWN] = "own", [NUBO_SOURCE_OWN_WITH_POW] = "own_with_pow", [NUBO_SOURCE_MATH_LIBRARY] = "math_library"};
+static const char *const source_names[] = {[NUBO_SOURCE_OWN] = "own",
+                                           [NUBO_SOURCE_OWN_WITH_POW] = "own_with_pow",
+                                           [NUBO_SOURCE_MATH_LIBRARY] = "math_library"};
 static const char *const sentinel_names[] = {[NUBO_SENTINEL_NONE] = "none",
                                              [NUBO_SENTINEL_CAN_BE_TRUE] = "can_be_true",
                                              [NUBO_SENTINEL_NEVER_TRUE] = "never_true"};
