@@ -12,6 +12,7 @@ HEAD = '''"""Type stubs of nubo: every function with its parameters and result."
 from typing import Any, Iterable, NamedTuple, Optional, SupportsFloat, SupportsIndex, Tuple, Union
 
 __version__: str
+CORRECTLY_ROUNDED: bool
 
 FUNCTIONS: Tuple[dict[str, Any], ...]
 KINDS: dict[str, dict[str, Any]]

@@ -243,6 +243,15 @@ class Solvers(unittest.TestCase):
             with self.assertRaises(OverflowError, msg=mode):
                 nubo.solve_ohms_law(mode, 12, 3, 4)
 
+    def test_powers_are_those_of_the_math_the_module_says_it_has(self):
+        # An exact halfway case of x^4, which a system pow may round away
+        # from even; correctly rounded, it is ...e70p-7.
+        power = nubo.eval_expr("0x1.5ec8p-2^4")
+        if nubo.CORRECTLY_ROUNDED:
+            self.assertEqual(power.hex(), "0x1.c33a3fc1abe70p-7")
+        else:
+            self.assertEqual(bits(power), bits(math.pow(float.fromhex("0x1.5ec8p-2"), 4)))
+
     def test_formulas_keep_their_last_bit(self):
         self.assertEqual(bits(nubo.solve_discount(1.1, 5)), bits(1.1 - 0.05 * 1.1))
         self.assertEqual(nubo.solve_rectangle_perimeter(2, 3), 10.0)

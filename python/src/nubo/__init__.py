@@ -13,7 +13,9 @@ that has lost digits to rounding (stat_1var's deviation, a quadratic's root,
 factorial, nPr and nCr) warns with DigitsLostWarning, a RuntimeWarning. Where a sentinel is also a true result, as
 log_base(2, 0.5) is -1.0, the library's own guard on the arguments decides,
 and the true result is returned. Each function's docstring says how it
-fails.
+fails. CORRECTLY_ROUNDED says whether the values of pow, log, asin, atan2
+and hypot inside the library are the system math library's (False) or the
+library's own correctly rounded ones, the same bits everywhere (True).
 
 Texts may be str (encoded as UTF-8) or bytes. stat_1var reads a buffer of C
 doubles (array.array('d'), a NumPy float64 array, a memoryview) in place.
