@@ -239,7 +239,8 @@ static int nubo_exec(PyObject *module) {
   if (PyModule_AddStringConstant(module, "__version__", NUBO_VERSION) != 0) return -1;
   /* Which math functions the module's values come from: the system's, or the
    * library's own correctly rounded ones (pip's config setting math). */
-  if (PyModule_AddObjectRef(module, "CORRECTLY_ROUNDED", NUBO_MATH_CORRECTLY_ROUNDED ? Py_True : Py_False) != 0) {
+  if (PyModule_AddObjectRef(module, "CORRECTLY_ROUNDED", NUBO_MATH_CORRECTLY_ROUNDED ? Py_True : Py_False) !=
+      0) {
     return -1;
   }
   state->c_locale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
