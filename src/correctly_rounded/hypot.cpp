@@ -2,20 +2,40 @@
 //
 // hypot(x, y) = sqrt(a^2 + b^2) for a = max(|x|, |y|) >= b = min. With b <
 // 2^-55 a the value lies between a and a(1 + 2^-111), and rounds to a. Two
-// subnormals give an integer problem, solved exactly. Otherwise a is scaled
-// into [1, 2) by a power of two (b, at least 2^-56 then, stays exact) and
-//   S = a^2 + b^2  as sh + sl, exact products, error below 2^-104 S;
-//   r = sqrt(sh);  v = r + (S - r^2) / (2r), S - r^2 from Dekker's product,
-// so that v is within 2^-102 r of sqrt(S) (the dropped second-order term is
-// below 2^-107 r). The rounding test decides all but values near a halfway
-// point m between two doubles, and there the sign of m^2 - S, a sum of eight
-// exact doubles, decides exactly: halfway cases exist (odd m^2 = a^2 + b^2).
+// subnormals give an integer problem, solved exactly. Otherwise, where a lies
+// within 2^+-300 of 1, as almost every argument does, a and b are taken as
+// they are; beyond that a is scaled into [1, 2) by a power of two (b, at
+// least 2^-56 then, stays exact), and the result scaled back. Either way the
+// squares a^2 and b^2 are exact products (neither overflows nor comes near
+// the subnormals), and
+//   S = a^2 + b^2 = sh + sl: sh + s.lo exact (FastTwoSum), sl = s.lo +
+//     (aa.lo + bb.lo) to 2^-105 S;
+//   r = RN(sqrt(sh)), which is RN(sqrt(S)) or a neighbour: |sqrt(S) -
+//     sqrt(sh)| < 2^-53 r;
+//   e = (sh - r^2) + sl, sh - r^2 exact (the remainder of a correctly
+//     rounded square root is a double), the sum rounded once: within
+//     2^-50.7 r u of S - r^2, where u = ulp(r) > 2^-53 r.
+// With no division: sqrt(S) lies beyond the midpoint r + u/2 exactly when
+// S - r^2 > r u + u^2/4, and below r - u'/2 (u' = u, or u/2 where r is a
+// power of two) exactly when S - r^2 < -r u' + u'^2/4. The u^2/4 terms are
+// below 2^-54 r u, so a margin of 2^-48 r u about r u and -r u' covers them
+// and e's error: outside it e decides; inside it (once in 2^47 or so) the
+// sign of m^2 - S for the midpoint m near, a sum of eight exact doubles,
+// decides exactly: halfway cases exist (odd m^2 = a^2 + b^2).
 
 #include "correctly_rounded/arithmetic.h"
 
 namespace nubo::correctly_rounded {
 inline namespace NUBO_CORRECTLY_ROUNDED_VARIANT {
 namespace {
+
+// A build with NUBO_CORRECTLY_ROUNDED_SLOW_PATHS (a test's) decides every
+// value by the exact test.
+#if defined(NUBO_CORRECTLY_ROUNDED_SLOW_PATHS)
+constexpr bool exact_test_always = true;
+#else
+constexpr bool exact_test_always = false;
+#endif
 
 // The exact sign of a sum of n doubles (-1, 0 or 1), by Shewchuk's
 // expansion growth: the running sum is kept exactly as nonoverlapping
@@ -65,6 +85,38 @@ double hypot_of_subnormals(u64 a, u64 b) {
   return static_cast<double>(r) * 0x1p-1074;
 }
 
+// The neighbour of r > 0 toward the midpoint m = r + h that lies within the
+// margin, rounded exactly: by the sign of m^2 - S, S = aa + bb, ties to even.
+double round_at_midpoint(double r, bool upward, DoubleDouble aa, DoubleDouble bb) {
+  const double neighbour = from_bits(bits_of(r) + (upward ? 1 : -1));
+  const double h = (neighbour - r) * 0.5;
+  const DoubleDouble rr = two_product(r, r);
+  const double terms[8] = {rr.hi, rr.lo, 2.0 * r * h, h * h, -aa.hi, -aa.lo, -bb.hi, -bb.lo};
+  const int beyond = sign_of_sum(terms, 8);  // m^2 - S: > 0 when sqrt(S) is below m
+  if (beyond == 0) return (bits_of(r) & 1) == 0 ? r : neighbour;
+  return (upward ? beyond < 0 : beyond > 0) ? neighbour : r;
+}
+
+// RN(sqrt(a^2 + b^2)) for a >= b > 0 whose squares are exact products.
+double hypot_of_exact_squares(double a, double b) {
+  const DoubleDouble aa = two_product(a, a), bb = two_product(b, b);
+  const DoubleDouble s = fast_two_sum(aa.hi, bb.hi);
+  const double sl = s.lo + (aa.lo + bb.lo);
+  const double r = std::sqrt(s.hi);
+  const DoubleDouble rr = two_product(r, r);
+  const double e = ((s.hi - rr.hi) - rr.lo) + sl;  // S - r^2
+  const u64 r_bits = bits_of(r);
+  const double ru = r * from_bits((r_bits & infinity_bits) - (u64{52} << 52));  // r ulp(r), exact
+  const double ru_below = (r_bits & mantissa_mask) == 0 ? 0.5 * ru : ru;
+  const double margin = ru * 0x1p-48;
+  if (!exact_test_always && std::fabs(e - ru) > margin && std::fabs(e + ru_below) > margin) {
+    if (e > ru) return from_bits(r_bits + 1);
+    if (e < -ru_below) return from_bits(r_bits - 1);
+    return r;
+  }
+  return round_at_midpoint(r, e > 0, aa, bb);
+}
+
 }  // namespace
 
 double hypot(double x, double y) {
@@ -79,36 +131,12 @@ double hypot(double x, double y) {
   const double a = from_bits(ax);
   const int ea = static_cast<int>(ax >> 52), eb = static_cast<int>(ay >> 52);
   if (ay == 0 || ea - eb >= 56) return a;
+  if (ea >= 1023 - 300 && ea <= 1023 + 300) return hypot_of_exact_squares(a, from_bits(ay));
   if (ea == 0) return hypot_of_subnormals(ax, ay);
-
   // a into [1, 2), b by the same power of two.
-  const int shift = 1023 - ea;
   const double as = from_bits((ax & mantissa_mask) | (u64{1023} << 52));
-  const double bs = times_power_of_two(from_bits(ay), shift);
-  const DoubleDouble aa = two_product(as, as), bb = two_product(bs, bs);
-  const DoubleDouble s = two_sum(aa.hi, bb.hi);
-  const DoubleDouble sum = fast_two_sum(s.hi, s.lo + (aa.lo + bb.lo));
-  const double r = std::sqrt(sum.hi);
-  const DoubleDouble rr = two_product(r, r);
-  const double residual = ((sum.hi - rr.hi) - rr.lo) + sum.lo;
-  const DoubleDouble v = fast_two_sum(r, residual / (2.0 * r));
-
-  double rounded;
-  if (!rounds_to_one(v, v.hi * 0x1p-100, rounded)) {
-    // Near the halfway point m = v.hi + h toward lo's side: m^2 - S decides.
-    const double neighbour = from_bits(bits_of(v.hi) + (v.lo > 0 ? 1 : -1));  // v.hi > 0, v.lo != 0
-    const double h = (neighbour - v.hi) * 0.5;
-    const DoubleDouble hh = two_product(v.hi, v.hi);
-    const double terms[8] = {hh.hi, hh.lo, 2.0 * v.hi * h, h * h, -aa.hi, -aa.lo, -bb.hi, -bb.lo};
-    const int beyond = sign_of_sum(terms, 8);  // m^2 - S: > 0 when sqrt(S) is below m
-    if (beyond == 0) {
-      rounded = (bits_of(v.hi) & 1) == 0 ? v.hi : neighbour;
-    } else {
-      const bool toward_neighbour = neighbour > v.hi ? beyond < 0 : beyond > 0;
-      rounded = toward_neighbour ? neighbour : v.hi;
-    }
-  }
-  return rounded * power_of_two(ea - 1023);
+  const double bs = times_power_of_two(from_bits(ay), 1023 - ea);
+  return hypot_of_exact_squares(as, bs) * power_of_two(ea - 1023);
 }
 
 }  // namespace NUBO_CORRECTLY_ROUNDED_VARIANT

@@ -186,14 +186,18 @@ TEST(CorrectlyRoundedHypot, ExactAndHalfwayCasesAndSpecials) {
     m.check(cr::hypot(x, y), mpfr.hypot(x, y), x, y);
     m.check(cr::hypot(-y, x), mpfr.hypot(-y, x), -y, x);
   }
-  // Halfway cases: odd p^2 + q^2 in [2^53, 2^54), p^2 - q^2 below 2^53.
+  // Halfway cases: odd p^2 + q^2 in [2^53, 2^54), p^2 - q^2 below 2^53; in
+  // every binade, and with the larger leg's exponent at the edges of the
+  // range hypot takes without scaling, [2^-300, 2^301).
   for (int k = 0; k < 100000; ++k) {
     const std::uint64_t p = 67108864 + random.next() % 27000000;  // p^2 near 2^52 .. 2^53.4
     const std::uint64_t q = 1 + 2 * (random.next() % (p / 2));
     const std::uint64_t c = p * p + q * q;
     if (c < (1ull << 53) || c >= (1ull << 54) || c % 2 == 0) continue;
     const double a = static_cast<double>(p * p - q * q), b = static_cast<double>(2 * p * q);
-    const int e = -1000 + static_cast<int>(random.next() % 1900);
+    const int edges[] = {-302, -301, -300, 299, 300, 301};
+    const int e = k % 2 == 0 ? -1000 + static_cast<int>(random.next() % 1900)
+                             : edges[random.next() % 6] - std::ilogb(std::fmax(a, b));
     m.check(cr::hypot(std::ldexp(a, e), std::ldexp(b, e)), mpfr.hypot(std::ldexp(a, e), std::ldexp(b, e)),
             std::ldexp(a, e), std::ldexp(b, e));
   }
