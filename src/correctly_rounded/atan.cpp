@@ -1,26 +1,40 @@
 // Correctly rounded atan2 and asin.
 //
-// Both come to atan(t) for 0 <= t <= 1 and a quadrant: atan2(y, x) takes
-// t = min(|x|, |y|) / max(|x|, |y|), asin(x) takes t from |x| and
-// sqrt(1 - x^2) in the same way, and the value is a, pi/2 - a, pi - a or
-// pi/2 + a for a = atan(t), with the sign of y (of x). None of these sums
-// cancels: the last three are at least pi/4 and a is at most pi/4.
+// Both evaluate a Taylor series about the nearest c = j/256 from a table,
+// f(c + h) = b_0 + b_1 h + b_2 h^2 + ... + b_8 h^8 with |h| <= 2^-9 (and a
+// hair), f = atan or asin (tables.h, from MPFR). taylor() takes b_0 + b_1 h
+// in double-double (b_0 and b_1 to 2^-106 as hi + lo, b_1hi hh by Dekker's
+// product, h = hh + hl to 2^-104) and the terms from h^2 on in double, as
+// (hh^2 + 2 hh hl) times b_2 + b_3 hh + ... + b_8 hh^6 by Estrin's scheme.
+// Those terms reach at most 2^-16.7 (atan) and 2^-17.7 (asin) of the value,
+// in absolute values summed. Each |b_k h^k| is below 2^-7 of the one
+// before, and b_2 and b_3, the leading ones, pass at most three roundings in
+// the sum (b_3: hh b_3, + b_2, + the rest), the later ones at most six: the
+// sum errs below 3.1 units of 2^-53 of that sum; b_k's rounding to double
+// adds 1, the square, its sum and the product 3, hl's part in b_3 on and
+// hl^2 0.1: 7.2 units, 2^-66.8 (atan) and 2^-67.8 (asin) of the value. The series beyond h^8 adds 2^-74.1 and
+// 2^-76.0, the sum of the small parts into lo (each below 2^-51 of the value) 2^-100, and lo's last addition,
+// of the tail, 2^-69.7 and 2^-70.7: below 2^-66.5 (atan) and 2^-67.5 (asin) of the value in all.
 //
-// atan(t) for t = n / d, n and d double-doubles: with c = j/256 nearest
-// the double quotient nh / dh (a table of atan(c) as hi + lo, error 2^-106),
-//   atan(t) = atan(c) + atan(u),  u = (n - c d) / (d + c n),  |u| <= 2^-9
-// (and a hair, 2^-52 of it, where nh / dh rounds across a midpoint),
-//   atan(u) = u - u^3/3 + u^5/5 - u^7/7 + ...,
-// c d and c n by Dekker's products, n - c d exact where n and d are doubles
-// (c d is within a factor 2 of n: Sterbenz) and within 2^-104 |n| otherwise,
-// d + c n to 2^-104, and u by one double-double division (error 2^-102).
-// The odd tail from u^3 on is evaluated in double from uh: its error is
-// below 2^-52 |u^3/3| < 2^-71 |u|, ul's part in it below 2^-70 |u|, and the
-// series' remainder below u^9/9 < 2^-75 |u|. The value is at least |u| / 2
-// (j = 0) or at least 2^-9; with the error n and d bring (asin's root:
-// relative 2^-102, 2^-101 in t, which atan does not magnify) the relative
-// error of a is below 2^-68, and the quadrant's sum adds 2^-103: 2^-67 in
-// all.
+// atan2(y, x) comes to atan(t) for t = min(|x|, |y|) / max(|x|, |y|) and a
+// quadrant: a, pi/2 - a, pi - a or pi/2 + a for a = atan(t), with the sign of
+// y. None of these sums cancels: the last three are at least pi/4 and a is at
+// most pi/4, so they keep a's relative error and add 2^-103. With n = min
+// and d = max taken as they are within 2^+-500 of 1 (else both scaled by
+// one power of two), so that no product nears the subnormals, t = th + tl from
+// one reciprocal: th = RN(n RN(1/d)), within 2 ulps of n / d, and tl = (n -
+// th d) RN(1/d), n - th d to 2^-53 (a Dekker product), tl to 2^-51 of
+// itself: t to 2^-103, an error atan does not magnify. j = round(256 th) and
+// hh = th - c is exact (th and c within 2^-9 of each other, th at least 2^-9
+// where j > 0). Below 2^-66 in all.
+//
+// asin(|x|) for |x| <= 1/2 is the series at h = |x| - c, exact. Above 1/2,
+// asin(|x|) = pi/2 - 2 asin(s) with s = sqrt(z), z = (1 - |x|) / 2 exact
+// (Sterbenz) and s < 1/2 as sh + sl: sh = RN(sqrt(z)), sl = (z - sh^2) /
+// (2 sh), z - sh^2 exact (the remainder of a correctly rounded square root):
+// s to 2^-104. pi/2 - 2 asin(s) is at least pi/6 and 2 asin(s) at most pi/3:
+// twice asin(s)'s relative error, 2^-66.5, and 2^-103 for the sum: below
+// 2^-66 in all. Below 2^-26, asin(x) = x (1 + d) with 0 < d < x^2/6 < 2^-54: it rounds to x.
 //
 // A ratio below 2^-59 (exponents 60 apart) leaves atan(t) = t (1 - d),
 // 0 < d < 2^-118: with x > 0 that is RN of t just below t, which is RN(t)
@@ -29,10 +43,11 @@
 // the ratio the other way, the value lies within 2^-59 of pi or pi/2, both
 // at least 0.14 ulp from a halfway point: it rounds as pi or pi/2 do.
 //
-// The slow paths evaluate the same in Wide arithmetic: t to 2^-185 by a
-// reciprocal (and for asin 1 - x^2 exactly, then its square root), the same
-// reduction with atan(c) to 192 bits, the series up to u^21/21 (the
-// remainder below 2^-200): below 2^-180 in all.
+// The slow paths evaluate in Wide arithmetic: t to 2^-185 by a reciprocal
+// (and for asin 1 - x^2 exactly, then its square root), atan(t) = atan(c) +
+// atan(u) for u = (t - c) / (1 + t c), |u| <= 2^-9, with atan(c) to 192
+// bits, the series up to u^21/21 (the remainder below 2^-200): below 2^-180
+// in all.
 
 #include "correctly_rounded/tables.h"
 
@@ -40,17 +55,22 @@ namespace nubo::correctly_rounded {
 inline namespace NUBO_CORRECTLY_ROUNDED_VARIANT {
 namespace {
 
-constexpr double atan2_error = 0x1p-66;
+constexpr double fast_path_error = 0x1p-66;
 
-// a + sign * b.
-DoubleDouble add_signed(DoubleDouble a, DoubleDouble b, bool negate) {
-  return add(a, negate ? DoubleDouble{-b.hi, -b.lo} : b);
+constexpr DoubleDouble zero = {0.0, 0.0};
+
+// offset + factor * a.
+DoubleDouble add_multiple(DoubleDouble offset, double factor, DoubleDouble a) {
+  return add(offset, DoubleDouble{factor * a.hi, factor * a.lo});
 }
 
-// The quadrant: a, pi/2 - a, pi - a or pi/2 + a.
+// The quadrant: a, pi - a, pi/2 - a or pi/2 + a, by a table (the signs of
+// random arguments are no pattern to predict).
 DoubleDouble quadrant(DoubleDouble a, bool swapped, bool x_negative) {
-  if (!swapped && !x_negative) return a;
-  return add_signed(swapped ? half_pi : pi, a, !(swapped && x_negative));
+  constexpr DoubleDouble offsets[4] = {zero, pi, half_pi, half_pi};
+  constexpr double factors[4] = {1.0, -1.0, -1.0, 1.0};
+  const int q = (swapped ? 2 : 0) + (x_negative ? 1 : 0);
+  return add_multiple(offsets[q], factors[q], a);
 }
 
 Wide quadrant(const Wide &a, bool swapped, bool x_negative) {
@@ -58,16 +78,38 @@ Wide quadrant(const Wide &a, bool swapped, bool x_negative) {
   return add(swapped ? half_pi_wide : pi_wide, x_negative && swapped ? a : negated(a));
 }
 
-// atan(n / d) for 0 <= n <= d, d > 0.
-DoubleDouble atan_of_quotient(DoubleDouble n, DoubleDouble d) {
-  const int j = static_cast<int>((n.hi / d.hi) * 256.0 + 0.5);
-  const double c = j * 0x1p-8;
-  const DoubleDouble cd = multiply(d, c), cn = multiply(n, c);
-  const DoubleDouble u = divide(add(n, DoubleDouble{-cd.hi, -cd.lo}), add(d, cn));
-  const double u2 = u.hi * u.hi;
-  const double tail = (u.hi * u2) * (-0x1.5555555555555p-2 + u2 * (0.2 + u2 * (-1.0 / 7)));
-  const DoubleDouble sum = add(atan_table[j], u);
-  return fast_two_sum(sum.hi, sum.lo + tail);
+// f(c + h) for h = hh + hl from the row {b_0 hi, lo, b_1 hi, lo, b_2, ...,
+// b_8} of f's series about c: hi + lo with |lo| <= ulp(hi).
+DoubleDouble taylor(const double (&b)[11], double hh, double hl) {
+  const double h2 = hh * hh, h4 = h2 * h2;  // Estrin's scheme: a shorter chain than Horner's
+  const double low = (b[4] + b[5] * hh) + h2 * (b[6] + b[7] * hh);
+  const double high = (b[8] + b[9] * hh) + h2 * b[10];
+  const double tail = (h2 + hh * (2.0 * hl)) * (low + h4 * high);  // hl last: it may come late
+  const DoubleDouble linear = two_product(b[2], hh);
+  const DoubleDouble head = fast_two_sum(b[0], linear.hi);  // |b_0| >= |b_1 h|, or b_0 = 0
+  const double small = (((b[1] + b[3] * hh) + linear.lo) + head.lo) + b[2] * hl;
+  return fast_two_sum(head.hi, small + tail);
+}
+
+// j = round(256 t) for 0 <= t <= 1 + 2^-8, by adding 1.5 * 2^52 (j then in
+// the low bits of the sum): c = j / 256 and t's table row.
+struct Step {
+  int j;
+  double c;
+};
+Step nearest_step(double t) {
+  const double shifted = t * 256.0 + 0x1.8p52;
+  return {static_cast<int>(bits_of(shifted) & 0x3ff), (shifted - 0x1.8p52) * 0x1p-8};
+}
+
+// atan(n / d) for 0 < n <= d, 2^-61 d <= n, both well inside the normal range.
+DoubleDouble atan_of_quotient(double n, double d) {
+  const double inverse = 1.0 / d;
+  const double th = n * inverse;
+  const DoubleDouble p = two_product(th, d);
+  const double tl = ((n - p.hi) - p.lo) * inverse;  // n - p.hi exact (Sterbenz)
+  const Step step = nearest_step(th);
+  return taylor(atan_taylor[step.j], th - step.c, tl);
 }
 
 Wide atan_of_ratio(const Wide &t) {
@@ -83,7 +125,9 @@ Wide atan_of_ratio(const Wide &t) {
   return add(atan_table_wide[j], sum);
 }
 
-// between two subnormals.
+// RN(v 2^k) for a v just beside hi, on the side of d's sign (hi itself for d
+// = 0): RN(hi 2^k), but for where hi 2^k lies halfway between two
+// subnormals.
 double round_scaled(double hi, double d, int k) {
   if (k < -1100) return 0.0;  // below 2^-1099: rounds to 0
   const double r = k < -900 ? (hi * 0x1p-600) * power_of_two(k + 600) : scale(hi, k);
@@ -99,7 +143,8 @@ double round_scaled(double hi, double d, int k) {
 
 // atan2(ay, ax) * sign for finite ax, ay > 0 whose exponents are 60 or more
 // apart, with the quadrant.
-double atan2_of_tiny_ratio(double ay, double ax, bool swapped, bool x_negative, double sign) {
+[[gnu::noinline, gnu::cold]] double atan2_of_tiny_ratio(double ay, double ax, bool swapped, bool x_negative,
+                                                        double sign) {
   if (swapped || x_negative) return sign * quadrant(DoubleDouble{0.0, 0.0}, swapped, x_negative).hi;
   int ey, ex;
   const double my = significand(ay, ey), mx = significand(ax, ex);
@@ -109,7 +154,8 @@ double atan2_of_tiny_ratio(double ay, double ax, bool swapped, bool x_negative, 
   return sign * round_scaled(q, remainder != 0 ? remainder : -1.0, ey - ex);
 }
 
-double atan2_slow(const Wide &num, const Wide &den, bool swapped, bool x_negative, double sign) {
+[[gnu::noinline, gnu::cold]] double atan2_slow(const Wide &num, const Wide &den, bool swapped,
+                                               bool x_negative, double sign) {
   const Wide a = quadrant(atan_of_ratio(multiply(num, reciprocal(den))), swapped, x_negative);
   double out;
   wide_rounds_to_one(a, wide_error_bits, out);
@@ -120,6 +166,15 @@ int exponent_of(u64 magnitude_bits) {
   int e;
   significand(from_bits(magnitude_bits), e);
   return e;
+}
+
+// asin(a) * sign for 2^-26 <= a < 1: atan2(a, sqrt(1 - a^2)), 1 - a^2 exactly
+// (a has at least 2^-78 as its last bit); the ratio the other way above
+// 2^-1/2.
+[[gnu::noinline, gnu::cold]] double asin_slow(double a, double sign) {
+  const Wide root = square_root(subtract(one(), multiply(wide(a), wide(a))));
+  const bool swapped = a * a > 0.5;
+  return atan2_slow(swapped ? root : wide(a), swapped ? wide(a) : root, swapped, false, sign);
 }
 
 }  // namespace
@@ -143,22 +198,20 @@ double atan2(double y, double x) {
   if (exponent_of(den) - exponent_of(num) >= 60) {
     return atan2_of_tiny_ratio(from_bits(ay), from_bits(ax), swapped, x_negative, sign);
   }
-  // The ratio, both scaled by one power of two (den into [1, 2)).
-  int e;
-  const double d = significand(from_bits(den), e);
-  const double n = times_power_of_two(from_bits(num), -e);
-  const DoubleDouble a =
-      quadrant(atan_of_quotient(DoubleDouble{n, 0.0}, DoubleDouble{d, 0.0}), swapped, x_negative);
+  // The ratio as it is within 2^+-500 of 1, else both scaled by one power of
+  // two (den into [1, 2)).
+  double n = from_bits(num), d = from_bits(den);
+  if ((den >> 52) - (1023 - 500) > 1000) {
+    int e;
+    d = significand(d, e);
+    n = times_power_of_two(n, -e);
+  }
+  const DoubleDouble a = quadrant(atan_of_quotient(n, d), swapped, x_negative);
   double out;
-  if (rounds_to_one(a, a.hi * atan2_error, out)) return sign * out;
+  if (rounds_to_one(a, a.hi * fast_path_error, out)) return sign * out;
   return atan2_slow(wide(n), wide(d), swapped, x_negative, sign);
 }
 
-// asin(x) = atan2(|x|, sqrt(1 - x^2)) with the sign of x, where 1 - x^2 is
-// formed to 2^-104 as (1 - |x|)(1 + |x|) for |x| >= 1/2 (1 - |x| exact) and
-// 1 - x^2 by Dekker's product below, and its square root as r + (s - r^2) /
-// (2r) from r = sqrt(s.hi): to 2^-102. Below 2^-26 asin(x) = x (1 + d) with
-// 0 < d < x^2/6 < 2^-54: it rounds to x.
 double asin(double x) {
   const u64 ax = bits_of(x) & ~sign_bit;
   const double sign = (bits_of(x) & sign_bit) != 0 ? -1.0 : 1.0;
@@ -166,27 +219,20 @@ double asin(double x) {
   if (ax == 0x3ff0000000000000) return sign * half_pi.hi;
   if (ax < 0x3e50000000000000) return x;  // |x| < 2^-26, zeros and subnormals
   const double a = from_bits(ax);
-  DoubleDouble s;
-  if (a >= 0.5) {
-    const DoubleDouble one_plus = two_sum(1.0, a);
-    s = multiply(one_plus, 1.0 - a);
-  } else {
-    const DoubleDouble aa = two_product(a, a);
-    const DoubleDouble d = two_sum(1.0, -aa.hi);
-    s = fast_two_sum(d.hi, d.lo - aa.lo);
+  double t = a, tl = 0.0;
+  const bool reflected = a > 0.5;
+  if (reflected) {  // s = sqrt(z) as sh + sl
+    const double z = (1.0 - a) * 0.5;
+    t = std::sqrt(z);
+    const DoubleDouble square = two_product(t, t);
+    tl = ((z - square.hi) - square.lo) / (2.0 * t);
   }
-  const double r = std::sqrt(s.hi);
-  const DoubleDouble rr = two_product(r, r);
-  const DoubleDouble root = fast_two_sum(r, (((s.hi - rr.hi) - rr.lo) + s.lo) / (2.0 * r));
-  const bool swapped = a > root.hi;
-  const DoubleDouble x_part{a, 0.0};
-  const DoubleDouble v =
-      quadrant(atan_of_quotient(swapped ? root : x_part, swapped ? x_part : root), swapped, false);
+  const Step step = nearest_step(t);
+  DoubleDouble v = taylor(asin_taylor[step.j], t - step.c, tl);
+  if (reflected) v = add_multiple(half_pi, -2.0, v);
   double out;
-  if (rounds_to_one(v, v.hi * atan2_error, out)) return sign * out;
-  // The slow path: 1 - x^2 exactly (x has at least 2^-78 as its last bit).
-  const Wide root_wide = square_root(subtract(one(), multiply(wide(a), wide(a))));
-  return atan2_slow(swapped ? root_wide : wide(a), swapped ? wide(a) : root_wide, swapped, false, sign);
+  if (rounds_to_one(v, v.hi * fast_path_error, out)) return sign * out;
+  return asin_slow(a, sign);
 }
 
 }  // namespace NUBO_CORRECTLY_ROUNDED_VARIANT

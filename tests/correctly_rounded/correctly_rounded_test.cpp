@@ -319,6 +319,29 @@ TEST(CorrectlyRoundedAsin, NearOneNearZeroAndSpecials) {
   EXPECT_EQ(bits(cr::asin(1.0)), bits(0x1.921fb54442d18p+0));
 }
 
+// The arguments within a few ulps of v, v itself included.
+std::vector<double> around(double v, int ulps) {
+  std::vector<double> near;
+  for (int k = -ulps; k <= ulps; ++k) near.push_back(from_bits(bits(v) + static_cast<std::uint64_t>(k)));
+  return near;
+}
+
+TEST(CorrectlyRoundedAsin, SeriesIntervalEdges) {
+  Reference mpfr;
+  Mismatches m("asin");
+  // The series' intervals meet at (j + 1/2) / 256: in |x| up to 1/2, and in
+  // s = sqrt((1 - |x|) / 2) above it.
+  for (int j = 0; j < 128; ++j) {
+    const double edge = (j + 0.5) / 256;
+    for (double centre : {edge, 1 - 2 * edge * edge}) {
+      for (double x : around(centre, 16)) {
+        m.check(cr::asin(x), mpfr.asin(x), x);
+        m.check(cr::asin(-x), mpfr.asin(-x), -x);
+      }
+    }
+  }
+}
+
 // ---- atan2 -----------------------------------------------------------------------
 
 TEST(CorrectlyRoundedAtan2, RandomArguments) {
@@ -377,6 +400,27 @@ TEST(CorrectlyRoundedAtan2, TinyAndHugeRatiosAndSpecials) {
   }
   EXPECT_EQ(bits(cr::atan2(-0.0, -0.0)), bits(-0x1.921fb54442d18p+1));
   EXPECT_EQ(bits(cr::atan2(0x1.8p-1000, 0x1p74)), bits(0x1p-1074));  // just below 1.5 * 2^-1074
+}
+
+TEST(CorrectlyRoundedAtan2, SeriesIntervalEdgesAndScaling) {
+  Reference mpfr;
+  Mismatches m("atan2");
+  // Ratios where the series' intervals meet, (j + 1/2) / 256, with the larger
+  // magnitude on both sides of 2^-500 and 2^501, beyond which both are
+  // scaled first, and in every quadrant.
+  for (int j = 0; j < 256; ++j) {
+    for (int e : {-501, -500, -499, 0, 499, 500, 501}) {
+      for (double large : {1.0, 1.7, 0x1.fffffffffffffp0}) {
+        const double x = std::ldexp(large, e);
+        for (double y : around(x * ((j + 0.5) / 256), 3)) {
+          for (double sign_x : {1.0, -1.0}) {
+            m.check(cr::atan2(y, sign_x * x), mpfr.atan2(y, sign_x * x), y, sign_x * x);
+            m.check(cr::atan2(sign_x * x, -y), mpfr.atan2(sign_x * x, -y), sign_x * x, -y);
+          }
+        }
+      }
+    }
+  }
 }
 
 // ---- pow ----------------------------------------------------------------------

@@ -220,6 +220,90 @@ void print_log_tables() {
   print_wides("log_table_wide", 128, minus_log_of_factor);
 }
 
+// ---- The Taylor tables of asin and atan --------------------------------------
+// f(c + h) = b_0 + b_1 h + b_2 h^2 + ... about c = j / 256, |h| <= 2^-9 (and
+// a hair), from the derivative g = f': g = (1 - x^2)^(-1/2) for asin, with
+// (1 - c^2)(k + 1) g_(k+1) = (2k + 1) c g_k + k g_(k-1), and g = 1 / (1 + x^2)
+// for atan, with (1 + c^2) g_k = -2c g_(k-1) - g_(k-2); then b_(k+1) = g_k /
+// (k + 1).
+
+constexpr int series_terms = 48;              // beyond the tables' degree: for the remainder's bound
+constexpr double taylor_reach = 0x1.0001p-9;  // |h|, with room for the quotient's rounding
+
+void taylor_coefficients(bool is_asin, int j, Big (&b)[series_terms]) {
+  Big c, scale, g_before, g, g_next, t;
+  mpfr_set_si(c.v, j, MPFR_RNDN);
+  mpfr_div_si(c.v, c.v, 256, MPFR_RNDN);
+  (is_asin ? mpfr_asin : mpfr_atan)(b[0].v, c.v, MPFR_RNDN);
+  mpfr_sqr(scale.v, c.v, MPFR_RNDN);  // 1 - c^2 or 1 + c^2
+  if (is_asin)
+    mpfr_si_sub(scale.v, 1, scale.v, MPFR_RNDN);
+  else
+    mpfr_add_si(scale.v, scale.v, 1, MPFR_RNDN);
+  mpfr_set_zero(g_before.v, 1);
+  if (is_asin)
+    mpfr_rec_sqrt(g.v, scale.v, MPFR_RNDN);
+  else
+    mpfr_ui_div(g.v, 1, scale.v, MPFR_RNDN);
+  for (int k = 0; k + 1 < series_terms; ++k) {
+    mpfr_div_si(b[k + 1].v, g.v, k + 1, MPFR_RNDN);
+    if (is_asin) {  // g_(k+1) = ((2k + 1) c g_k + k g_(k-1)) / ((1 - c^2)(k + 1))
+      mpfr_mul(g_next.v, c.v, g.v, MPFR_RNDN);
+      mpfr_mul_si(g_next.v, g_next.v, 2 * k + 1, MPFR_RNDN);
+      mpfr_mul_si(t.v, g_before.v, k, MPFR_RNDN);
+      mpfr_add(g_next.v, g_next.v, t.v, MPFR_RNDN);
+      mpfr_div(g_next.v, g_next.v, scale.v, MPFR_RNDN);
+      mpfr_div_si(g_next.v, g_next.v, k + 1, MPFR_RNDN);
+    } else {  // g_(k+1) = -(2c g_k + g_(k-1)) / (1 + c^2)
+      mpfr_mul(g_next.v, c.v, g.v, MPFR_RNDN);
+      mpfr_mul_2si(g_next.v, g_next.v, 1, MPFR_RNDN);
+      mpfr_add(g_next.v, g_next.v, g_before.v, MPFR_RNDN);
+      mpfr_div(g_next.v, g_next.v, scale.v, MPFR_RNDN);
+      mpfr_neg(g_next.v, g_next.v, MPFR_RNDN);
+    }
+    mpfr_set(g_before.v, g.v, MPFR_RNDN);
+    mpfr_set(g.v, g_next.v, MPFR_RNDN);
+  }
+}
+
+// Rows {b_0 hi, lo, b_1 hi, lo, b_2, ..., b_degree} for j = 0 ... last, and
+// as comments the bounds the evaluation's error analysis takes: the largest
+// share of the value that the terms from h^2 on reach, and that of the
+// series beyond h^degree (whose terms fall by 2^-7 or more each, so that
+// twice the first 48 terms' sum bounds it), each over |h| <= taylor_reach.
+// The value's least magnitude on a row is f(c - reach), or reach (1 - 2^-10)
+// at c = 0.
+void print_taylor_table(const char *name, bool is_asin, int last, int degree) {
+  std::printf("inline constexpr double %s[%d][%d] = {\n", name, last + 1, degree + 3);
+  double tail_share = 0, remainder_share = 0;
+  for (int j = 0; j <= last; ++j) {
+    Big b[series_terms];
+    taylor_coefficients(is_asin, j, b);
+    std::printf("    {");
+    for (int k = 0; k <= degree; ++k) {
+      double hi, lo;
+      split(b[k].v, 0, hi, lo);
+      print_double(hi);
+      if (k < 2) std::printf(", "), print_double(lo);
+      std::printf(k < degree ? ", " : "},\n");
+    }
+    Big floor;
+    mpfr_set_d(floor.v, j * 0x1p-8 - taylor_reach, MPFR_RNDN);
+    (is_asin ? mpfr_asin : mpfr_atan)(floor.v, floor.v, MPFR_RNDN);
+    const double least = j == 0 ? taylor_reach * (1 - 0x1p-10) : mpfr_get_d(floor.v, MPFR_RNDD);
+    double tail = 0, remainder = 0;
+    for (int k = 2; k < series_terms; ++k) {
+      const double term = std::fabs(mpfr_get_d(b[k].v, MPFR_RNDU)) * std::pow(taylor_reach, k);
+      (k <= degree ? tail : remainder) += term;
+    }
+    tail_share = std::fmax(tail_share, tail / least);
+    remainder_share = std::fmax(remainder_share, 2 * remainder / least);
+  }
+  std::printf("};\n// (The terms from h^2 on reach 2^%.1f of the value, the series beyond\n",
+              std::ceil(10 * std::log2(tail_share)) / 10);
+  std::printf("// h^%d 2^%.1f.)\n", degree, std::ceil(10 * std::log2(remainder_share)) / 10);
+}
+
 }  // namespace
 
 int main() {
@@ -256,9 +340,13 @@ int main() {
   std::printf("// 1 / 3.\n");
   print_constant_pair("third", v.v, 0);
   print_log_tables();
-  std::printf("\n// atan(j / 256) for j = 0 ... 256, as hi + lo and to 192 bits.\n");
-  print_pairs("atan_table", 257, atan_of_step);
+  std::printf("\n// atan(j / 256) for j = 0 ... 256 to 192 bits.\n");
   print_wides("atan_table_wide", 257, atan_of_step);
+  std::printf("\n// The Taylor series of atan about j / 256 for j = 0 ... 256, and of asin\n");
+  std::printf("// for j = 0 ... 128: {b_0 hi, lo, b_1 hi, lo, b_2, ..., b_n} for f(c + h) =\n");
+  std::printf("// sum b_k h^k, |h| <= 2^-9 (and a hair).\n");
+  print_taylor_table("atan_taylor", false, 256, 8);
+  print_taylor_table("asin_taylor", true, 128, 8);
   std::printf("\n// 2^(j / 64) for j = 0 ... 63, as hi + lo.\n");
   print_pairs("exp2_table", 64, exp2_of_step);
   std::printf("\n// 1 / k for k = 1 ... 25 (0 for k = 0), to 192 bits: the slow paths' series\n");
