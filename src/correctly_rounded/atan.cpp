@@ -2,19 +2,24 @@
 //
 // Both evaluate a Taylor series about the nearest c = j/256 from a table,
 // f(c + h) = b_0 + b_1 h + b_2 h^2 + ... + b_8 h^8 with |h| <= 2^-9 (and a
-// hair), f = atan or asin (tables.h, from MPFR). taylor() takes b_0 + b_1 h
-// in double-double (b_0 and b_1 to 2^-106 as hi + lo, b_1hi hh by Dekker's
-// product, h = hh + hl to 2^-104) and the terms from h^2 on in double, as
-// (hh^2 + 2 hh hl) times b_2 + b_3 hh + ... + b_8 hh^6 by Estrin's scheme.
-// Those terms reach at most 2^-16.7 (atan) and 2^-17.7 (asin) of the value,
-// in absolute values summed. Each |b_k h^k| is below 2^-7 of the one
-// before, and b_2 and b_3, the leading ones, pass at most three roundings in
-// the sum (b_3: hh b_3, + b_2, + the rest), the later ones at most six: the
-// sum errs below 3.1 units of 2^-53 of that sum; b_k's rounding to double
-// adds 1, the square, its sum and the product 3, hl's part in b_3 on and
-// hl^2 0.1: 7.2 units, 2^-66.8 (atan) and 2^-67.8 (asin) of the value. The series beyond h^8 adds 2^-74.1 and
-// 2^-76.0, the sum of the small parts into lo (each below 2^-51 of the value) 2^-100, and lo's last addition,
-// of the tail, 2^-69.7 and 2^-70.7: below 2^-66.5 (atan) and 2^-67.5 (asin) of the value in all.
+// hair), f = atan, asin or pi/2 - 2 asin (tables.h, from MPFR). taylor()
+// takes b_0 + b_1 h in double-double (b_0 and b_1 to 2^-106 as hi + lo,
+// b_1hi hh by Dekker's product, h = hh + hl to 2^-104) and the terms from
+// h^2 on in double, as (hh^2 + 2 hh hl) times b_2 + b_3 hh + ... + b_8 hh^6
+// by Estrin's scheme, each multiply-add fused where the target can (one
+// rounding, not two: the bounds below take two). Those terms reach at most
+// 2^-16.7 (atan), 2^-17.7 (asin) and 2^-17.4 (pi/2 - 2 asin) of the value,
+// in absolute values summed. Their sizes fall by 2^-7 or more a degree (as
+// the writer's bound on the series' remainder takes too), so the rounding
+// counts of b_2 and b_3 dominate: at most 3 and 4 in the sum (b_3: hh b_3,
+// + b_2, and two additions), and the sum errs below 4.1 units of 2^-53 of
+// the terms' sum; b_k's rounding to double adds 1, the square, its sum and
+// the product 3, hl's part in b_3 on and hl^2 0.1: 8.2 units, 2^-66.7,
+// 2^-67.7 and 2^-67.4 of the value. The series beyond h^8 adds 2^-74.1,
+// 2^-76.0 and 2^-75.5, the sum of the small parts into lo (each below 2^-51
+// of the value) 2^-100, and lo's last addition, of the tail, 2^-69.7,
+// 2^-70.7 and 2^-70.4: below 2^-66.3, 2^-67.3 and 2^-67.0 of the value in
+// all. The rounding test takes 2^-66.
 //
 // atan2(y, x) comes to atan(t) for t = min(|x|, |y|) / max(|x|, |y|) and a
 // quadrant: a, pi/2 - a, pi - a or pi/2 + a for a = atan(t), with the sign of
@@ -26,15 +31,16 @@
 // th d) RN(1/d), n - th d to 2^-53 (a Dekker product), tl to 2^-51 of
 // itself: t to 2^-103, an error atan does not magnify. j = round(256 th) and
 // hh = th - c is exact (th and c within 2^-9 of each other, th at least 2^-9
-// where j > 0). Below 2^-66 in all.
+// where j > 0). Below 2^-66.2 in all.
 //
 // asin(|x|) for |x| <= 1/2 is the series at h = |x| - c, exact. Above 1/2,
 // asin(|x|) = pi/2 - 2 asin(s) with s = sqrt(z), z = (1 - |x|) / 2 exact
 // (Sterbenz) and s < 1/2 as sh + sl: sh = RN(sqrt(z)), sl = (z - sh^2) /
 // (2 sh), z - sh^2 exact (the remainder of a correctly rounded square root):
-// s to 2^-104. pi/2 - 2 asin(s) is at least pi/6 and 2 asin(s) at most pi/3:
-// twice asin(s)'s relative error, 2^-66.5, and 2^-103 for the sum: below
-// 2^-66 in all. Below 2^-26, asin(x) = x (1 + d) with 0 < d < x^2/6 < 2^-54: it rounds to x.
+// s to 2^-104. That is the series of pi/2 - 2 asin, rows of their own, below
+// 2^-67.0 as above; s's error, magnified at most 2.2 times (pi/2 - 2 asin(s)
+// >= pi/6, its derivative at most 2.31 in size), adds 2^-103. Below 2^-26,
+// asin(x) = x (1 + d) with 0 < d < x^2/6 < 2^-54: it rounds to x.
 //
 // A ratio below 2^-59 (exponents 60 apart) leaves atan(t) = t (1 - d),
 // 0 < d < 2^-118: with x > 0 that is RN of t just below t, which is RN(t)
@@ -57,20 +63,13 @@ namespace {
 
 constexpr double fast_path_error = 0x1p-66;
 
-constexpr DoubleDouble zero = {0.0, 0.0};
-
-// offset + factor * a.
-DoubleDouble add_multiple(DoubleDouble offset, double factor, DoubleDouble a) {
-  return add(offset, DoubleDouble{factor * a.hi, factor * a.lo});
-}
-
 // The quadrant: a, pi - a, pi/2 - a or pi/2 + a, by a table (the signs of
 // random arguments are no pattern to predict).
 DoubleDouble quadrant(DoubleDouble a, bool swapped, bool x_negative) {
-  constexpr DoubleDouble offsets[4] = {zero, pi, half_pi, half_pi};
+  constexpr DoubleDouble offsets[4] = {{0.0, 0.0}, pi, half_pi, half_pi};
   constexpr double factors[4] = {1.0, -1.0, -1.0, 1.0};
   const int q = (swapped ? 2 : 0) + (x_negative ? 1 : 0);
-  return add_multiple(offsets[q], factors[q], a);
+  return add(offsets[q], DoubleDouble{factors[q] * a.hi, factors[q] * a.lo});
 }
 
 Wide quadrant(const Wide &a, bool swapped, bool x_negative) {
@@ -80,15 +79,35 @@ Wide quadrant(const Wide &a, bool swapped, bool x_negative) {
 
 // f(c + h) for h = hh + hl from the row {b_0 hi, lo, b_1 hi, lo, b_2, ...,
 // b_8} of f's series about c: hi + lo with |lo| <= ulp(hi).
-DoubleDouble taylor(const double (&b)[11], double hh, double hl) {
+// a b + c, rounded once where the target has a fused multiply-add and twice
+// elsewhere: the series' bounds take the two roundings, so either way the
+// rounding test passes only the correctly rounded value.
+inline double multiply_add(double a, double b, double c) {
+#if defined(__FP_FAST_FMA)
+  return __builtin_fma(a, b, c);
+#else
+  return a * b + c;
+#endif
+}
+
+// f(c + h) for h = hh + hl from the row {b_0 hi, lo, b_1 hi, lo, b_2, ...,
+// b_8} of f's series about c, as hi + lo with |lo| < 2^-16 |hi|.
+[[gnu::always_inline]] inline DoubleDouble taylor_sum(const double (&b)[11], double hh, double hl) {
   const double h2 = hh * hh, h4 = h2 * h2;  // Estrin's scheme: a shorter chain than Horner's
-  const double low = (b[4] + b[5] * hh) + h2 * (b[6] + b[7] * hh);
-  const double high = (b[8] + b[9] * hh) + h2 * b[10];
-  const double tail = (h2 + hh * (2.0 * hl)) * (low + h4 * high);  // hl last: it may come late
+  const double low = multiply_add(h2, multiply_add(b[7], hh, b[6]), multiply_add(b[5], hh, b[4]));
+  const double high = multiply_add(h2, b[10], multiply_add(b[9], hh, b[8]));
+  const double tail =
+      multiply_add(hh, 2.0 * hl, h2) * multiply_add(h4, high, low);  // hl last: it may come late
   const DoubleDouble linear = two_product(b[2], hh);
   const DoubleDouble head = fast_two_sum(b[0], linear.hi);  // |b_0| >= |b_1 h|, or b_0 = 0
-  const double small = (((b[1] + b[3] * hh) + linear.lo) + head.lo) + b[2] * hl;
-  return fast_two_sum(head.hi, small + tail);
+  const double small = multiply_add(b[2], hl, ((multiply_add(b[3], hh, b[1]) + linear.lo) + head.lo));
+  return {head.hi, small + tail};
+}
+
+// The same with |lo| <= ulp(hi).
+DoubleDouble taylor(const double (&b)[11], double hh, double hl) {
+  const DoubleDouble v = taylor_sum(b, hh, hl);
+  return fast_two_sum(v.hi, v.lo);
 }
 
 // j = round(256 t) for 0 <= t <= 1 + 2^-8, by adding 1.5 * 2^52 (j then in
@@ -182,7 +201,7 @@ int exponent_of(u64 magnitude_bits) {
 double atan2(double y, double x) {
   const u64 bx = bits_of(x), by = bits_of(y);
   const u64 ax = bx & ~sign_bit, ay = by & ~sign_bit;
-  const double sign = (by & sign_bit) != 0 ? -1.0 : 1.0;
+  const double sign = from_bits((by & sign_bit) | bits_of(1.0));  // +-1, with no branch
   const bool x_negative = (bx & sign_bit) != 0;
   if (ax > infinity_bits || ay > infinity_bits) return x + y;
   if (ay == 0) return sign * (x_negative ? pi.hi : 0.0);
@@ -214,22 +233,25 @@ double atan2(double y, double x) {
 
 double asin(double x) {
   const u64 ax = bits_of(x) & ~sign_bit;
-  const double sign = (bits_of(x) & sign_bit) != 0 ? -1.0 : 1.0;
+  const double sign = from_bits((bits_of(x) & sign_bit) | bits_of(1.0));
   if (ax > 0x3ff0000000000000) return x != x ? x + x : quiet_nan();  // |x| > 1 or NaN
   if (ax == 0x3ff0000000000000) return sign * half_pi.hi;
   if (ax < 0x3e50000000000000) return x;  // |x| < 2^-26, zeros and subnormals
   const double a = from_bits(ax);
+  // t = a, or above 1/2 s = sqrt(z) as sh + sl, with the rows of pi/2 - 2 asin.
   double t = a, tl = 0.0;
-  const bool reflected = a > 0.5;
-  if (reflected) {  // s = sqrt(z) as sh + sl
+  int first_row = 0;
+  if (a > 0.5) {
     const double z = (1.0 - a) * 0.5;
     t = std::sqrt(z);
     const DoubleDouble square = two_product(t, t);
     tl = ((z - square.hi) - square.lo) / (2.0 * t);
+    first_row = 129;
   }
   const Step step = nearest_step(t);
-  DoubleDouble v = taylor(asin_taylor[step.j], t - step.c, tl);
-  if (reflected) v = add_multiple(half_pi, -2.0, v);
+  // Not normalised: rounding lo -+ err errs by 2^-53 |lo| < 2^-70.4 of the
+  // value, which the bound's margin (2^-66 against 2^-67.0) covers.
+  const DoubleDouble v = taylor_sum(asin_taylor[first_row + step.j], t - step.c, tl);
   double out;
   if (rounds_to_one(v, v.hi * fast_path_error, out)) return sign * out;
   return asin_slow(a, sign);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include <mpfr.h>
 
@@ -230,7 +231,12 @@ void print_log_tables() {
 constexpr int series_terms = 48;              // beyond the tables' degree: for the remainder's bound
 constexpr double taylor_reach = 0x1.0001p-9;  // |h|, with room for the quotient's rounding
 
-void taylor_coefficients(bool is_asin, int j, Big (&b)[series_terms]) {
+// The series' functions: atan, asin, and pi/2 - 2 asin, asin's value above
+// 1/2 at s = sqrt((1 - x) / 2).
+enum class Series { atan, asin, reflected_asin };
+
+void taylor_coefficients(Series f, int j, Big (&b)[series_terms]) {
+  const bool is_asin = f != Series::atan;
   Big c, scale, g_before, g, g_next, t;
   mpfr_set_si(c.v, j, MPFR_RNDN);
   mpfr_div_si(c.v, c.v, 256, MPFR_RNDN);
@@ -271,14 +277,37 @@ void taylor_coefficients(bool is_asin, int j, Big (&b)[series_terms]) {
 // share of the value that the terms from h^2 on reach, and that of the
 // series beyond h^degree (whose terms fall by 2^-7 or more each, so that
 // twice the first 48 terms' sum bounds it), each over |h| <= taylor_reach.
-// The value's least magnitude on a row is f(c - reach), or reach (1 - 2^-10)
-// at c = 0.
-void print_taylor_table(const char *name, bool is_asin, int last, int degree) {
-  std::printf("inline constexpr double %s[%d][%d] = {\n", name, last + 1, degree + 3);
-  double tail_share = 0, remainder_share = 0;
+// The value's least magnitude on a row is that at c - reach or c + reach
+// (each f is monotonic), or reach (1 - 2^-10) where f(0) = 0.
+// pi/2 - 2 v, for the reflected series.
+void reflect(mpfr_t v) {
+  Big half_pi;
+  mpfr_const_pi(half_pi.v, MPFR_RNDN);
+  mpfr_div_2si(half_pi.v, half_pi.v, 1, MPFR_RNDN);
+  mpfr_mul_2si(v, v, 1, MPFR_RNDN);
+  mpfr_sub(v, half_pi.v, v, MPFR_RNDN);
+}
+
+// f(x).
+void value_of(Series f, double x, mpfr_t v) {
+  mpfr_set_d(v, x, MPFR_RNDN);
+  (f == Series::atan ? mpfr_atan : mpfr_asin)(v, v, MPFR_RNDN);
+  if (f == Series::reflected_asin) reflect(v);
+}
+
+// The rows, and the shares they reach, as the comment after the table.
+struct Shares {
+  double tail = 0, remainder = 0;
+};
+
+void print_taylor_rows(Series f, int last, int degree, Shares &shares) {
   for (int j = 0; j <= last; ++j) {
     Big b[series_terms];
-    taylor_coefficients(is_asin, j, b);
+    taylor_coefficients(f, j, b);
+    if (f == Series::reflected_asin) {
+      reflect(b[0].v);
+      for (int k = 1; k < series_terms; ++k) mpfr_mul_si(b[k].v, b[k].v, -2, MPFR_RNDN);
+    }
     std::printf("    {");
     for (int k = 0; k <= degree; ++k) {
       double hi, lo;
@@ -287,21 +316,39 @@ void print_taylor_table(const char *name, bool is_asin, int last, int degree) {
       if (k < 2) std::printf(", "), print_double(lo);
       std::printf(k < degree ? ", " : "},\n");
     }
-    Big floor;
-    mpfr_set_d(floor.v, j * 0x1p-8 - taylor_reach, MPFR_RNDN);
-    (is_asin ? mpfr_asin : mpfr_atan)(floor.v, floor.v, MPFR_RNDN);
-    const double least = j == 0 ? taylor_reach * (1 - 0x1p-10) : mpfr_get_d(floor.v, MPFR_RNDD);
+    Big below, above;
+    value_of(f, j * 0x1p-8 - taylor_reach, below.v);
+    value_of(f, j * 0x1p-8 + taylor_reach, above.v);
+    const double least =
+        j == 0 && f != Series::reflected_asin
+            ? taylor_reach * (1 - 0x1p-10)
+            : std::fmin(std::fabs(mpfr_get_d(below.v, MPFR_RNDZ)), std::fabs(mpfr_get_d(above.v, MPFR_RNDZ)));
     double tail = 0, remainder = 0;
     for (int k = 2; k < series_terms; ++k) {
       const double term = std::fabs(mpfr_get_d(b[k].v, MPFR_RNDU)) * std::pow(taylor_reach, k);
       (k <= degree ? tail : remainder) += term;
     }
-    tail_share = std::fmax(tail_share, tail / least);
-    remainder_share = std::fmax(remainder_share, 2 * remainder / least);
+    shares.tail = std::fmax(shares.tail, tail / least);
+    shares.remainder = std::fmax(shares.remainder, 2 * remainder / least);
   }
-  std::printf("};\n// (The terms from h^2 on reach 2^%.1f of the value, the series beyond\n",
-              std::ceil(10 * std::log2(tail_share)) / 10);
-  std::printf("// h^%d 2^%.1f.)\n", degree, std::ceil(10 * std::log2(remainder_share)) / 10);
+}
+
+void print_shares(const char *what, int degree, const Shares &shares) {
+  std::printf("// (%s: the terms from h^2 on reach 2^%.1f of the value, the series\n", what,
+              std::ceil(10 * std::log2(shares.tail)) / 10);
+  std::printf("// beyond h^%d 2^%.1f.)\n", degree, std::ceil(10 * std::log2(shares.remainder)) / 10);
+}
+
+// Tables of rows for j = 0 ... last of each series in turn, one after the other.
+void print_taylor_table(const char *name, std::initializer_list<Series> series, const char *const *names,
+                        int last, int degree) {
+  std::printf("inline constexpr double %s[%d][%d] = {\n", name, static_cast<int>(series.size()) * (last + 1),
+              degree + 3);
+  Shares shares[3];
+  int k = 0;
+  for (Series f : series) print_taylor_rows(f, last, degree, shares[k++]);
+  std::printf("};\n");
+  for (int i = 0; i < k; ++i) print_shares(names[i], degree, shares[i]);
 }
 
 }  // namespace
@@ -345,8 +392,10 @@ int main() {
   std::printf("\n// The Taylor series of atan about j / 256 for j = 0 ... 256, and of asin\n");
   std::printf("// for j = 0 ... 128: {b_0 hi, lo, b_1 hi, lo, b_2, ..., b_n} for f(c + h) =\n");
   std::printf("// sum b_k h^k, |h| <= 2^-9 (and a hair).\n");
-  print_taylor_table("atan_taylor", false, 256, 8);
-  print_taylor_table("asin_taylor", true, 128, 8);
+  const char *const atan_name[] = {"atan"}, *const asin_names[] = {"asin", "pi/2 - 2 asin"};
+  print_taylor_table("atan_taylor", {Series::atan}, atan_name, 256, 8);
+  std::printf("// Rows 129 ... 257 are those of pi/2 - 2 asin(s), s = j / 256 for j = 0 ... 128.\n");
+  print_taylor_table("asin_taylor", {Series::asin, Series::reflected_asin}, asin_names, 128, 8);
   std::printf("\n// 2^(j / 64) for j = 0 ... 63, as hi + lo.\n");
   print_pairs("exp2_table", 64, exp2_of_step);
   std::printf("\n// 1 / k for k = 1 ... 25 (0 for k = 0), to 192 bits: the slow paths' series\n");
