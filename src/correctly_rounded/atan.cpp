@@ -1,24 +1,24 @@
 // Correctly rounded atan2 and asin.
 //
 // Both evaluate a Taylor series about the nearest c = j/256 from a table,
-// f(c + h) = b_0 + b_1 h + b_2 h^2 + ... + b_8 h^8 with |h| <= 2^-9 (and a
-// hair), f = atan, asin or pi/2 - 2 asin (tables.h, from MPFR). taylor()
-// takes b_0 + b_1 h in double-double (b_0 and b_1 to 2^-106 as hi + lo,
-// b_1hi hh by Dekker's product, h = hh + hl to 2^-104) and the terms from
-// h^2 on in double, as (hh^2 + 2 hh hl) times b_2 + b_3 hh + ... + b_8 hh^6
+// f(c + h) = b_0 + b_1 h + b_2 h^2 + ... + b_n h^n with |h| <= 2^-9 (and a
+// hair), f = atan (n = 8), asin or pi/2 - 2 asin (n = 9; tables.h, from
+// MPFR). taylor() takes b_0 + b_1 h in double-double (b_0 and b_1 to 2^-106
+// as hi + lo, b_1hi hh by Dekker's product, h = hh + hl to 2^-104) and the
+// terms from h^2 on in double, as (hh^2 + 2 hh hl) times b_2 + b_3 hh + ...
 // by Estrin's scheme, each multiply-add fused where the target can (one
 // rounding, not two: the bounds below take two). Those terms reach at most
-// 2^-16.7 (atan), 2^-17.7 (asin) and 2^-17.4 (pi/2 - 2 asin) of the value,
-// in absolute values summed. Their sizes fall by 2^-7 or more a degree (as
+// 2^-16.7 (atan), 2^-17.3 (asin) and 2^-18.9 (pi/2 - 2 asin) of the value,
+// in absolute values summed. Their sizes fall by 2^-6.5 or more a degree (as
 // the writer's bound on the series' remainder takes too), so the rounding
 // counts of b_2 and b_3 dominate: at most 3 and 4 in the sum (b_3: hh b_3,
 // + b_2, and two additions), and the sum errs below 4.1 units of 2^-53 of
 // the terms' sum; b_k's rounding to double adds 1, the square, its sum and
 // the product 3, hl's part in b_3 on and hl^2 0.1: 8.2 units, 2^-66.7,
-// 2^-67.7 and 2^-67.4 of the value. The series beyond h^8 adds 2^-74.1,
-// 2^-76.0 and 2^-75.5, the sum of the small parts into lo (each below 2^-51
+// 2^-67.3 and 2^-68.9 of the value. The series' remainder adds 2^-74.1,
+// 2^-76.0 and 2^-87.9, the sum of the small parts into lo (each below 2^-51
 // of the value) 2^-100, and lo's last addition, of the tail, 2^-69.7,
-// 2^-70.7 and 2^-70.4: below 2^-66.3, 2^-67.3 and 2^-67.0 of the value in
+// 2^-70.3 and 2^-71.9: below 2^-66.3, 2^-66.9 and 2^-68.5 of the value in
 // all. The rounding test takes 2^-66.
 //
 // atan2(y, x) comes to atan(t) for t = min(|x|, |y|) / max(|x|, |y|) and a
@@ -33,14 +33,15 @@
 // hh = th - c is exact (th and c within 2^-9 of each other, th at least 2^-9
 // where j > 0). Below 2^-66.2 in all.
 //
-// asin(|x|) for |x| <= 1/2 is the series at h = |x| - c, exact. Above 1/2,
+// asin(|x|) for |x| <= 3/4 is the series at h = |x| - c, exact. Above 3/4,
 // asin(|x|) = pi/2 - 2 asin(s) with s = sqrt(z), z = (1 - |x|) / 2 exact
-// (Sterbenz) and s < 1/2 as sh + sl: sh = RN(sqrt(z)), sl = (z - sh^2) /
+// (Sterbenz) and s < 8^-1/2 as sh + sl: sh = RN(sqrt(z)), sl = (z - sh^2) /
 // (2 sh), z - sh^2 exact (the remainder of a correctly rounded square root):
 // s to 2^-104. That is the series of pi/2 - 2 asin, rows of their own, below
-// 2^-67.0 as above; s's error, magnified at most 2.2 times (pi/2 - 2 asin(s)
-// >= pi/6, its derivative at most 2.31 in size), adds 2^-103. Below 2^-26,
-// asin(x) = x (1 + d) with 0 < d < x^2/6 < 2^-54: it rounds to x.
+// 2^-68.5 as above; s's error is not magnified (pi/2 - 2 asin(s) >= asin(3/4)
+// > 0.84, its derivative at most 2.14 in size, s at most 0.36) and adds
+// 2^-104. Below 2^-26, asin(x) = x (1 + d) with 0 < d < x^2/6 < 2^-54: it
+// rounds to x.
 //
 // A ratio below 2^-59 (exponents 60 apart) leaves atan(t) = t (1 - d),
 // 0 < d < 2^-118: with x > 0 that is RN of t just below t, which is RN(t)
@@ -77,8 +78,6 @@ Wide quadrant(const Wide &a, bool swapped, bool x_negative) {
   return add(swapped ? half_pi_wide : pi_wide, x_negative && swapped ? a : negated(a));
 }
 
-// f(c + h) for h = hh + hl from the row {b_0 hi, lo, b_1 hi, lo, b_2, ...,
-// b_8} of f's series about c: hi + lo with |lo| <= ulp(hi).
 // a b + c, rounded once where the target has a fused multiply-add and twice
 // elsewhere: the series' bounds take the two roundings, so either way the
 // rounding test passes only the correctly rounded value.
@@ -91,11 +90,15 @@ inline double multiply_add(double a, double b, double c) {
 }
 
 // f(c + h) for h = hh + hl from the row {b_0 hi, lo, b_1 hi, lo, b_2, ...,
-// b_8} of f's series about c, as hi + lo with |lo| < 2^-16 |hi|.
-[[gnu::always_inline]] inline DoubleDouble taylor_sum(const double (&b)[11], double hh, double hl) {
+// b_n} of f's series about c, n = 8 or 9, as hi + lo with |lo| < 2^-16 |hi|.
+template <int length>
+[[gnu::always_inline]] inline DoubleDouble taylor_sum(const double (&b)[length], double hh, double hl) {
+  static_assert(length == 11 || length == 12, "degree 8 or 9");
   const double h2 = hh * hh, h4 = h2 * h2;  // Estrin's scheme: a shorter chain than Horner's
   const double low = multiply_add(h2, multiply_add(b[7], hh, b[6]), multiply_add(b[5], hh, b[4]));
-  const double high = multiply_add(h2, b[10], multiply_add(b[9], hh, b[8]));
+  double top = b[10];
+  if constexpr (length == 12) top = multiply_add(b[11], hh, b[10]);
+  const double high = multiply_add(h2, top, multiply_add(b[9], hh, b[8]));
   const double tail =
       multiply_add(hh, 2.0 * hl, h2) * multiply_add(h4, high, low);  // hl last: it may come late
   const DoubleDouble linear = two_product(b[2], hh);
@@ -111,14 +114,15 @@ DoubleDouble taylor(const double (&b)[11], double hh, double hl) {
 }
 
 // j = round(256 t) for 0 <= t <= 1 + 2^-8, by adding 1.5 * 2^52 (j then in
-// the low bits of the sum): c = j / 256 and t's table row.
+// the low bits of the sum), and h = t - j / 256: exact, so the same whether
+// or not the multiply-adds are fused.
 struct Step {
   int j;
-  double c;
+  double h;
 };
 Step nearest_step(double t) {
-  const double shifted = t * 256.0 + 0x1.8p52;
-  return {static_cast<int>(bits_of(shifted) & 0x3ff), (shifted - 0x1.8p52) * 0x1p-8};
+  const double shifted = multiply_add(t, 256.0, 0x1.8p52);
+  return {static_cast<int>(bits_of(shifted) & 0x3ff), multiply_add(shifted - 0x1.8p52, -0x1p-8, t)};
 }
 
 // atan(n / d) for 0 < n <= d, 2^-61 d <= n, both well inside the normal range.
@@ -128,7 +132,7 @@ DoubleDouble atan_of_quotient(double n, double d) {
   const DoubleDouble p = two_product(th, d);
   const double tl = ((n - p.hi) - p.lo) * inverse;  // n - p.hi exact (Sterbenz)
   const Step step = nearest_step(th);
-  return taylor(atan_taylor[step.j], th - step.c, tl);
+  return taylor(atan_taylor[step.j], step.h, tl);
 }
 
 Wide atan_of_ratio(const Wide &t) {
@@ -196,6 +200,14 @@ int exponent_of(u64 magnitude_bits) {
   return atan2_slow(swapped ? root : wide(a), swapped ? wide(a) : root, swapped, false, sign);
 }
 
+// asin(x) for |x| >= 1, NaN or |x| < 2^-26 (zeros and subnormals too).
+[[gnu::noinline]] double asin_outside(double x) {
+  const u64 ax = bits_of(x) & ~sign_bit;
+  if (ax > 0x3ff0000000000000) return x != x ? x + x : quiet_nan();  // |x| > 1 or NaN
+  if (ax == 0x3ff0000000000000) return x > 0 ? half_pi.hi : -half_pi.hi;
+  return x;
+}
+
 }  // namespace
 
 double atan2(double y, double x) {
@@ -233,25 +245,22 @@ double atan2(double y, double x) {
 
 double asin(double x) {
   const u64 ax = bits_of(x) & ~sign_bit;
+  if (ax - 0x3e50000000000000 >= 0x3ff0000000000000 - 0x3e50000000000000) return asin_outside(x);
   const double sign = from_bits((bits_of(x) & sign_bit) | bits_of(1.0));
-  if (ax > 0x3ff0000000000000) return x != x ? x + x : quiet_nan();  // |x| > 1 or NaN
-  if (ax == 0x3ff0000000000000) return sign * half_pi.hi;
-  if (ax < 0x3e50000000000000) return x;  // |x| < 2^-26, zeros and subnormals
   const double a = from_bits(ax);
-  // t = a, or above 1/2 s = sqrt(z) as sh + sl, with the rows of pi/2 - 2 asin.
-  double t = a, tl = 0.0;
-  int first_row = 0;
-  if (a > 0.5) {
-    const double z = (1.0 - a) * 0.5;
-    t = std::sqrt(z);
-    const DoubleDouble square = two_product(t, t);
-    tl = ((z - square.hi) - square.lo) / (2.0 * t);
-    first_row = 129;
+  DoubleDouble v;  // not normalised: rounding lo -+ err errs by 2^-53 |lo| < 2^-70.3 of
+                   // the value, which the bound's margin (2^-66 against 2^-66.9) covers
+  if (a <= 0.75) {
+    const Step step = nearest_step(a);
+    v = taylor_sum(asin_taylor[step.j], step.h, 0.0);
+  } else {                                        // s = sqrt(z) as sh + sl, with the rows of pi/2 - 2 asin
+    const double z = multiply_add(-0.5, a, 0.5);  // exact
+    const double sh = std::sqrt(z);
+    const DoubleDouble square = two_product(sh, sh);
+    const double sl = ((z - square.hi) - square.lo) / (2.0 * sh);
+    const Step step = nearest_step(sh);
+    v = taylor_sum(asin_taylor[193 + step.j], step.h, sl);
   }
-  const Step step = nearest_step(t);
-  // Not normalised: rounding lo -+ err errs by 2^-53 |lo| < 2^-70.4 of the
-  // value, which the bound's margin (2^-66 against 2^-67.0) covers.
-  const DoubleDouble v = taylor_sum(asin_taylor[first_row + step.j], t - step.c, tl);
   double out;
   if (rounds_to_one(v, v.hi * fast_path_error, out)) return sign * out;
   return asin_slow(a, sign);

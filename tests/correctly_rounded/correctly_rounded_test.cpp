@@ -329,15 +329,15 @@ std::vector<double> around(double v, int ulps) {
 TEST(CorrectlyRoundedAsin, SeriesIntervalEdges) {
   Reference mpfr;
   Mismatches m("asin");
-  // The series' intervals meet at (j + 1/2) / 256: in |x| up to 1/2, and in
-  // s = sqrt((1 - |x|) / 2) above it.
-  for (int j = 0; j < 128; ++j) {
-    const double edge = (j + 0.5) / 256;
-    for (double centre : {edge, 1 - 2 * edge * edge}) {
-      for (double x : around(centre, 16)) {
-        m.check(cr::asin(x), mpfr.asin(x), x);
-        m.check(cr::asin(-x), mpfr.asin(-x), -x);
-      }
+  // The series' intervals meet at (j + 1/2) / 256: in |x| up to 3/4, and in
+  // s = sqrt((1 - |x|) / 2) above it; and the switch between the two at 3/4.
+  std::vector<double> centres = {0.75};
+  for (int j = 0; j < 192; ++j) centres.push_back((j + 0.5) / 256);
+  for (int j = 0; j < 91; ++j) centres.push_back(1 - 2 * ((j + 0.5) / 256) * ((j + 0.5) / 256));
+  for (double centre : centres) {
+    for (double x : around(centre, centre == 0.75 ? 3000 : 16)) {
+      m.check(cr::asin(x), mpfr.asin(x), x);
+      m.check(cr::asin(-x), mpfr.asin(-x), -x);
     }
   }
 }

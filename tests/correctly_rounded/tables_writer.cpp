@@ -275,7 +275,7 @@ void taylor_coefficients(Series f, int j, Big (&b)[series_terms]) {
 // Rows {b_0 hi, lo, b_1 hi, lo, b_2, ..., b_degree} for j = 0 ... last, and
 // as comments the bounds the evaluation's error analysis takes: the largest
 // share of the value that the terms from h^2 on reach, and that of the
-// series beyond h^degree (whose terms fall by 2^-7 or more each, so that
+// series beyond h^degree (whose terms fall by 2^-6 or more each, so that
 // twice the first 48 terms' sum bounds it), each over |h| <= taylor_reach.
 // The value's least magnitude on a row is that at c - reach or c + reach
 // (each f is monotonic), or reach (1 - 2^-10) where f(0) = 0.
@@ -341,12 +341,13 @@ void print_shares(const char *what, int degree, const Shares &shares) {
 
 // Tables of rows for j = 0 ... last of each series in turn, one after the other.
 void print_taylor_table(const char *name, std::initializer_list<Series> series, const char *const *names,
-                        int last, int degree) {
-  std::printf("inline constexpr double %s[%d][%d] = {\n", name, static_cast<int>(series.size()) * (last + 1),
-              degree + 3);
+                        std::initializer_list<int> lasts, int degree) {
+  int rows = 0;
+  for (int last : lasts) rows += last + 1;
+  std::printf("inline constexpr double %s[%d][%d] = {\n", name, rows, degree + 3);
   Shares shares[3];
   int k = 0;
-  for (Series f : series) print_taylor_rows(f, last, degree, shares[k++]);
+  for (Series f : series) print_taylor_rows(f, lasts.begin()[k], degree, shares[k]), ++k;
   std::printf("};\n");
   for (int i = 0; i < k; ++i) print_shares(names[i], degree, shares[i]);
 }
@@ -389,13 +390,13 @@ int main() {
   print_log_tables();
   std::printf("\n// atan(j / 256) for j = 0 ... 256 to 192 bits.\n");
   print_wides("atan_table_wide", 257, atan_of_step);
-  std::printf("\n// The Taylor series of atan about j / 256 for j = 0 ... 256, and of asin\n");
-  std::printf("// for j = 0 ... 128: {b_0 hi, lo, b_1 hi, lo, b_2, ..., b_n} for f(c + h) =\n");
-  std::printf("// sum b_k h^k, |h| <= 2^-9 (and a hair).\n");
+  std::printf("\n// Taylor series about c = j / 256: {b_0 hi, lo, b_1 hi, lo, b_2, ..., b_n}\n");
+  std::printf("// for f(c + h) = sum b_k h^k, |h| <= 2^-9 (and a hair). atan for j = 0 ... 256,\n");
+  std::printf("// of degree 8.\n");
   const char *const atan_name[] = {"atan"}, *const asin_names[] = {"asin", "pi/2 - 2 asin"};
-  print_taylor_table("atan_taylor", {Series::atan}, atan_name, 256, 8);
-  std::printf("// Rows 129 ... 257 are those of pi/2 - 2 asin(s), s = j / 256 for j = 0 ... 128.\n");
-  print_taylor_table("asin_taylor", {Series::asin, Series::reflected_asin}, asin_names, 128, 8);
+  print_taylor_table("atan_taylor", {Series::atan}, atan_name, {256}, 8);
+  std::printf("// asin for j = 0 ... 192, then pi/2 - 2 asin for j = 0 ... 91, of degree 9.\n");
+  print_taylor_table("asin_taylor", {Series::asin, Series::reflected_asin}, asin_names, {192, 91}, 9);
   std::printf("\n// 2^(j / 64) for j = 0 ... 63, as hi + lo.\n");
   print_pairs("exp2_table", 64, exp2_of_step);
   std::printf("\n// 1 / k for k = 1 ... 25 (0 for k = 0), to 192 bits: the slow paths' series\n");
