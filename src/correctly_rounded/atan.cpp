@@ -29,7 +29,7 @@
 // one power of two), so that no product nears the subnormals, t = th + tl from
 // one reciprocal: th = RN(n RN(1/d)), within 2 ulps of n / d, and tl = (n -
 // th d) RN(1/d), n - th d to 2^-53 (a Dekker product), tl to 2^-51 of
-// itself: t to 2^-103, an error atan does not magnify. j = round(256 th) and
+// itself: t to 2^-102, an error atan does not magnify. j = round(256 th) and
 // hh = th - c is exact (th and c within 2^-9 of each other, th at least 2^-9
 // where j > 0). Below 2^-66.2 in all.
 //

@@ -555,6 +555,8 @@ inline constexpr Wide atan_table_wide[257] = {
     {0, 0, {0xc90fdaa22168c234, 0xc4c6628b80dc1cd1, 0x29024e088a67cc74}},
 };
 
+// A row to a line:
+// clang-format off
 // Taylor series about c = j / 256: {b_0 hi, lo, b_1 hi, lo, b_2, ..., b_n}
 // for f(c + h) = sum b_k h^k, |h| <= 2^-9 (and a hair). atan for j = 0 ... 256,
 // of degree 8.
@@ -1111,6 +1113,7 @@ inline constexpr double asin_taylor[285][12] = {
 // beyond h^9 2^-76.0.)
 // (pi/2 - 2 asin: the terms from h^2 on reach 2^-18.9 of the value, the series
 // beyond h^9 2^-87.9.)
+// clang-format on
 
 // 2^(j / 64) for j = 0 ... 63, as hi + lo.
 inline constexpr DoubleDouble exp2_table[64] = {

@@ -390,13 +390,15 @@ int main() {
   print_log_tables();
   std::printf("\n// atan(j / 256) for j = 0 ... 256 to 192 bits.\n");
   print_wides("atan_table_wide", 257, atan_of_step);
-  std::printf("\n// Taylor series about c = j / 256: {b_0 hi, lo, b_1 hi, lo, b_2, ..., b_n}\n");
+  std::printf("\n// A row to a line:\n// clang-format off\n");
+  std::printf("// Taylor series about c = j / 256: {b_0 hi, lo, b_1 hi, lo, b_2, ..., b_n}\n");
   std::printf("// for f(c + h) = sum b_k h^k, |h| <= 2^-9 (and a hair). atan for j = 0 ... 256,\n");
   std::printf("// of degree 8.\n");
   const char *const atan_name[] = {"atan"}, *const asin_names[] = {"asin", "pi/2 - 2 asin"};
   print_taylor_table("atan_taylor", {Series::atan}, atan_name, {256}, 8);
   std::printf("// asin for j = 0 ... 192, then pi/2 - 2 asin for j = 0 ... 91, of degree 9.\n");
   print_taylor_table("asin_taylor", {Series::asin, Series::reflected_asin}, asin_names, {192, 91}, 9);
+  std::printf("// clang-format on\n");
   std::printf("\n// 2^(j / 64) for j = 0 ... 63, as hi + lo.\n");
   print_pairs("exp2_table", 64, exp2_of_step);
   std::printf("\n// 1 / k for k = 1 ... 25 (0 for k = 0), to 192 bits: the slow paths' series\n");
