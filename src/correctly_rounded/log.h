@@ -13,15 +13,26 @@ struct LogReduction {
   double r;
 };
 
+// z c - 1, exactly: a multiple of 2^-60 below 2^-7. Without a fused
+// multiply-add, z = zh + zl with zh of 45 bits: zh c is exact, zh c - 1 too
+// (Sterbenz), and zl c. A fused multiply-add gives the same exact value in
+// one rounding, so the same bits.
+inline double reduced_argument(double z, double c) {
+#if defined(__FP_FAST_FMA)
+  return __builtin_fma(z, c, -1.0);
+#else
+  const double z_hi = from_bits(bits_of(z) & ~u64{0xff});
+  return (z_hi * c - 1.0) + (z - z_hi) * c;
+#endif
+}
+
 // For the bits of a positive normal x, or of a subnormal x * 2^52 less 52
 // in the exponent field.
 inline LogReduction reduce_for_log(u64 ix) {
   const u64 tmp = ix - log_offset;
   const int i = static_cast<int>((tmp >> 45) & 127);
   const double z = from_bits(ix - (tmp & (u64{0xfff} << 52)));
-  const double c = log_table[i].c;
-  const double z_hi = from_bits(bits_of(z) & ~u64{0xff});
-  return {static_cast<double>(static_cast<i64>(tmp) >> 52), i, (z_hi * c - 1.0) + (z - z_hi) * c};
+  return {static_cast<double>(static_cast<i64>(tmp) >> 52), i, reduced_argument(z, log_table[i].c)};
 }
 
 // The bits reduce_for_log takes, for a positive finite x.
