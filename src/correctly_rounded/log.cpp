@@ -5,32 +5,43 @@
 // such that |r| < 2^-7 for r = z c - 1, exact (reduced_argument). Then
 //   log(x) = e ln2 + (-log c) + log1p(r),
 //   log1p(r) = r - r^2/2 + r^3 P(r),  P = 1/3 - r/4 + ... - r^7/10 (Taylor),
-// the series' tail below r^11/11 < 2^-73.4 |r|. The leading part is summed
-// exactly: h = e ln2_hi - log(c)_hi is exact (both multiples of 2^-42, below
-// 2^10); s = h + r by FastTwoSum, exact since h = 0 (e = 0, c = 1) or |h| >=
-// 1.9 |r| (the tables' least ratio, for e = 0); r^2 = rr.hi + rr.lo exactly;
-// hi + v.lo = s + rr.hi/2 by FastTwoSum, exact since |s| > r^2/2. The rest,
-//   lo = (s.lo + v.lo) + ((e ln2_lo - log(c)_lo) - rr.lo/2) + r^3 P(r),
-// in double, and hi + lo is not renormalised: the rounding test takes lo as
-// it is, its own roundings of lo -+ err in the bound.
+// the series' tail below r^11/11 < 2^-73.4 |r|. h = e ln2_hi - log(c)_hi is
+// exact (both multiples of 2^-42, below 2^10) and s = h + r by FastTwoSum,
+// exact since h = 0 (e = 0, c = 1) or |h| >= 1.9 |r| (the tables' least
+// ratio, for e = 0). r^3 P(r) is taken in double, by Estrin's scheme, as the
+// sum of its halves r^3 (1/3 - r/4 + r^2/5 - r^3/6) and r^7 (...): P's
+// relative error below 2^-51.6 (1/3 dominates, r/4 is exact) and three more
+// roundings put each half within 2^-52.1 of its share of |r^3|.
 //
-// The bound err = 2^-70 |hi| + 2^-50 |r^3| (r^3 as computed) covers, with
-// margins for its own roundings:
-// - r^3 P(r) in double: P's relative error below 2^-51.6 (1/3 dominates, r/4
-//   is exact), three more roundings, so below 2^-52.1 |r^3|; the last sum and
-//   lo -+ err, 2^-53 |lo| each, |lo| < 0.335 |r^3| + 2^-51 |hi|: in all
-//   below 2^-51.7 |r^3|, proportional to the cubic;
+// Where e != 0, |log x| > 0.3 and an absolute bound does: s.hi + lo with
+//   lo = ((s.lo + (e ln2_lo - log(c)_lo)) - RN(r^2)/2) + r^3 P(r),
+// P to r^6 (the tail below r^10/10 < 2^-73.3). Below 2^-68 each: the
+// rounding of r^2 and those of the two sums and of lo -+ err at the size of
+// r^2/2 < 2^-15, so 2^-66; the halves' errors below 2^-73, ln2's and the
+// table's errors and e ln2_lo's rounding below 2^-85.5: err = 2^-65 with its
+// margin: one argument in a few thousand takes the slow path where |log x| <
+// 1, fewer beyond.
+//
+// Where e = 0, the value may be as small as r, and r^2/2 joins the exact
+// part: r^2 = rr.hi + rr.lo exactly, hi + v.lo = s + rr.hi/2 by FastTwoSum,
+// exact since |s| > r^2/2, and
+//   lo = ((s.lo + v.lo) + (-log(c)_lo - rr.lo/2)) + r^3 P(r),
+// not renormalised: the rounding test takes lo as it is, its own roundings of
+// lo -+ err in the bound. The bound err = 2^-70 |hi| + 2^-50 |r^3| (r^3 as
+// computed) covers, with margins for its own roundings:
+// - r^3 P(r) in double, below 2^-52.1 |r^3| for the first half and far less
+//   for the second; the sum of the halves, the last sum and lo -+ err, 2^-53
+//   |lo| each, |lo| < 0.335 |r^3| + 2^-51 |hi|: in all below 2^-51.4 |r^3|,
+//   proportional to the cubic;
 // - the rest below 2^-73 |log x|: where h = 0 only the series' tail, against
-//   |log x| > 0.99 |r|; otherwise |log x| > 2^-9.06 (e = 0: |h| >= 1.9 |r|
-//   and |h| > 2^-8) or > 0.3 (e != 0), against the tail below 2^-80.4, ln2's
-//   and the table's errors and the roundings of e ln2_lo and the partial
-//   sums, each below 2^-86.
-// On random arguments err is near 2^-69 |log x|: one in 2^15 takes the slow
-// path.
+//   |log x| > 0.99 |r|; otherwise |log x| > 2^-9.06 (|h| >= 1.9 |r| and |h| >
+//   2^-8), against the tail below 2^-80.4 and the table's error, 2^-96.
 //
 // The slow path: the same r, and log1p(r) = 2 atanh(u), u = r / (2 + r),
-// |u| < 2^-8, as 2 (u + u^3/3 + ... + u^25/25) in Wide arithmetic (the
-// tail below 2^-208), with log(c) and ln2 to 192 bits: below 2^-180.
+// |u| < 2^-8, as 2 u (1 + u^2/3 + ... + u^24/25) in Wide arithmetic by
+// Horner's scheme in u^2 (the tail below 2^-208; every term positive, so each
+// step's rounding counts once), with log(c) and ln2 to 192 bits: below
+// 2^-180.
 
 #include "correctly_rounded/log.h"
 
@@ -38,6 +49,7 @@ namespace nubo::correctly_rounded {
 inline namespace NUBO_CORRECTLY_ROUNDED_VARIANT {
 namespace {
 
+constexpr double log_error_beyond_one_binade = 0x1p-65;
 constexpr double error_per_value = 0x1p-70;
 constexpr double error_per_cubic = 0x1p-50;
 
@@ -52,20 +64,28 @@ inline double log_of_pattern(u64 pattern) {
   const LogReduction reduced = reduce_for_log(pattern);
   const LogEntry &t = log_table[reduced.i];
   const double r = reduced.r, e = reduced.e;
-  const DoubleDouble s = fast_two_sum(e * ln2.hi + t.minus_log_hi, r);
-  const DoubleDouble rr = two_product(r, r);
-  const DoubleDouble v = fast_two_sum(s.hi, rr.hi * -0.5);
-  // P(r) by Estrin's scheme.
-  const double r2 = rr.hi, r3 = r2 * r, r4 = r2 * r2;
-  const double p01 = 0x1.5555555555555p-2 + r * -0.25;
+  const DoubleDouble s = fast_two_sum(add_exact_product(e, ln2.hi, t.minus_log_hi), r);
+  // r^3 P(r) by Estrin's scheme, as the sum of its two halves.
+  const double r2 = r * r, r3 = r2 * r, r4 = r2 * r2;
+  const double p01 = add_exact_product(r, -0.25, 0x1.5555555555555p-2);
   const double p23 = 0.2 + r * (-1.0 / 6);
-  const double p45 = (1.0 / 7) + r * -0.125;
-  const double p67 = (1.0 / 9) + r * -0.1;
-  const double p = (p01 + r2 * p23) + r4 * (p45 + r2 * p67);
-  const double lo = ((s.lo + v.lo) + ((e * ln2.lo + t.minus_log_lo) + rr.lo * -0.5)) + r3 * p;
-  const double err = std::fabs(v.hi) * error_per_value + std::fabs(r3) * error_per_cubic;
+  const double p45 = add_exact_product(r, -0.125, 1.0 / 7);
+  const double low_terms = r3 * (p01 + r2 * p23);
   double out;
-  if (rounds_to_one(DoubleDouble{v.hi, lo}, err, out)) return out;
+  if (pattern - log_offset >= u64{1} << 52) {  // e != 0, told by the integer unit
+    const double high_terms = (r3 * r4) * (p45 + r2 * (1.0 / 9));
+    const double lo =
+        add_exact_product(r2, -0.5, s.lo + (e * ln2.lo + t.minus_log_lo)) + (low_terms + high_terms);
+    if (rounds_to_one(DoubleDouble{s.hi, lo}, log_error_beyond_one_binade, out)) return out;
+  } else {
+    const double high_terms = (r3 * r4) * (p45 + r2 * ((1.0 / 9) + r * -0.1));
+    const DoubleDouble rr = two_product(r, r);
+    const DoubleDouble v = fast_two_sum(s.hi, rr.hi * -0.5);
+    const double lo =
+        ((s.lo + v.lo) + add_exact_product(rr.lo, -0.5, t.minus_log_lo)) + (low_terms + high_terms);
+    const double err = std::fabs(v.hi) * error_per_value + std::fabs(r3) * error_per_cubic;
+    if (rounds_to_one(DoubleDouble{v.hi, lo}, err, out)) return out;
+  }
   return log_slow_path(pattern);
 }
 
@@ -86,12 +106,9 @@ Wide log_wide(const LogReduction &x) {
   if (!is_zero(r)) {
     const Wide u = multiply(r, reciprocal(add(wide(2.0), r)));
     const Wide u2 = multiply(u, u);
-    Wide term = u, sum = u;
-    for (int k = 3; k <= 25; k += 2) {
-      term = multiply(term, u2);
-      sum = add(sum, multiply(term, inverse_wide[k]));
-    }
-    log1p = scaled(sum, 1);
+    Wide sum = inverse_wide[25];
+    for (int k = 23; k >= 1; k -= 2) sum = add(inverse_wide[k], multiply(sum, u2));
+    log1p = scaled(multiply(sum, u), 1);
   }
   return add(add(multiply(ln2_wide, wide(x.e)), log_table_wide[x.i]), log1p);
 }

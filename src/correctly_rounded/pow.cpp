@@ -11,16 +11,16 @@
 //     FastTwoSums (h = 0 or |h| >= 1.9 |r|; |r^2/2| and |r^3/3| below the
 //     partial sums), r^2, r^3 and RN(r^3) /3 exact by Dekker's products; lo
 //     holds their remainders, e ln2_lo - log(c)_lo, r^3 (1/3)_lo and, added
-//     last, r^3 w with w = -r/4 + ... + r^9/12 in double (the series' tail
-//     below 2^-87.7 |r|). Its error: below 2^-52 r^4 from w and the
-//     roundings of the size of r^4/4 (w's relative error below 2^-51, r^3's
-//     remainder left out of r^3 w, two roundings of 2^-55 r^4), and below
+//     last, r^3 w with w = -r/4 + ... - r^7/10 in double. Its error: below
+//     2^-51.2 r^4 from the series' tail (below r^11/11 < 2^-52.4 r^4), w and
+//     the roundings of the size of r^4/4 (w's relative error below 2^-51,
+//     r^3's remainder left out of r^3 w, two roundings of 2^-55 r^4), and below
 //     2^-81.5 |log x| from the rest (|log x| > 2^-9.06 unless h = 0, and
 //     > 0.3 where e != 0: the tables' and ln2's errors below 2^-85.5, the
 //     roundings of lo's partial sums below 2^-84.1, relative to these);
 //   t = y log x = p.hi + t_lo, p = y hi exactly by Dekker's product (no
 //     overflow below 2^60), t_lo = p.lo + y lo: an error below 2^-81.5 |t| +
-//     2^-51.5 |y| r^4, |t| <= 707 here (2^-72 from the first term);
+//     2^-51.1 |y| r^4, |t| <= 707 here (2^-72 from the first term);
 //   exp(t) = 2^(k/64) exp(s), k = round(64 t / ln2), s = t - k ln2/64 with
 //     k ln2_hi exact (k < 2^16, hi of 36 bits, the difference exact by
 //     Sterbenz) and |s| < 2^-7.4, renormalised by TwoSum (below 2^-79.4),
@@ -29,8 +29,8 @@
 //     the rest from s^3 on in double (below 2^-73.5 with the sums' roundings),
 //     2^(k/64) from a table as hi + lo (2^-106), the product's roundings below
 //     2^-75 and lo -+ err's below 2^-76, the value not renormalised:
-// in all a relative error below 2^-71.3 + 2^-51.5 |y| r^4, against the
-// bound err = (2^-69 + 2^-51 |y r^4|) hi that the rounding test takes. The
+// in all a relative error below 2^-71.3 + 2^-51.1 |y| r^4, against the
+// bound err = (2^-69 + 2^-50 |y r^4|) hi that the rounding test takes. The
 // value lies in [1/2, 2) and 2^(k >> 6) in [2^-1020, 2^1019]: the product is
 // normal and exact. Where |t| > 707 the general path takes over.
 //
@@ -45,9 +45,11 @@
 // fails fast on the other arguments. Only then the slow path, the same in
 // Wide arithmetic: log x to 2^-182 (as log's slow path), t to 2^-172
 // absolute, s = t - k ln2, |s| < 2^-1.5, and exp(s) = exp(s / 4096)^4096 from
-// 11 terms of the series (the remainder below 2^-191) and twelve squarings,
-// which multiply the series' error (below 2^-186) by 2^12: below 2^-168 in all, where neither exact nor
-// halfway cases are left and the worst cases known lie far above.
+// the series to s^11/11! by Horner's scheme (the remainder below 2^-191, the
+// roundings below 2^-187) and twelve squarings, which multiply the series'
+// error by 2^12 and add theirs: below 2^-171 in all, under the 2^-168 taken,
+// where neither exact nor halfway cases are left and the worst cases known
+// lie far above.
 
 #include <algorithm>
 
@@ -58,7 +60,7 @@ inline namespace NUBO_CORRECTLY_ROUNDED_VARIANT {
 namespace {
 
 constexpr double pow_error = 0x1p-69;
-constexpr double pow_error_per_r4 = 0x1p-51;
+constexpr double pow_error_per_r4 = 0x1p-50;
 constexpr u64 fast_y_low = 0x3c30000000000000, fast_y_high = 0x43b0000000000001;  // 2^-60, 2^60
 constexpr int pow_wide_error_bits = 168;
 
@@ -174,7 +176,7 @@ bool exact_power(double x, double y, double &out) {
 }
 
 // log(x) as hi + lo, not renormalised, with r^4 for the error bound: within
-// 2^-81.5 |log x| + 2^-52 r^4 of log x (see the head of the file).
+// 2^-81.5 |log x| + 2^-51.2 r^4 of log x (see the head of the file).
 struct LogForPow {
   DoubleDouble v;
   double r4;
@@ -183,20 +185,20 @@ struct LogForPow {
 inline LogForPow log_for_pow(const LogReduction &x) {
   const LogEntry &t = log_table[x.i];
   const double r = x.r;
-  const DoubleDouble s1 = fast_two_sum(x.e * ln2.hi + t.minus_log_hi, r);
+  const DoubleDouble s1 = fast_two_sum(add_exact_product(x.e, ln2.hi, t.minus_log_hi), r);
   const DoubleDouble rr = two_product(r, r);
   const DoubleDouble s2 = fast_two_sum(s1.hi, rr.hi * -0.5);
   const DoubleDouble r3 = two_product(rr.hi, r);  // r^3 = r3.hi + r3.lo + rr.lo r
   const DoubleDouble cubic = two_product(r3.hi, third.hi);
   const DoubleDouble s3 = fast_two_sum(s2.hi, cubic.hi);
-  // w = -r/4 + r^2/5 - ... + r^9/12, by Estrin's scheme.
+  // w = -r/4 + r^2/5 - ... - r^7/10, by Estrin's scheme.
   const double r2 = rr.hi, r4 = r2 * r2;
   const double w01 = -0.25 + r * 0.2, w23 = (-1.0 / 6) + r * (1.0 / 7), w45 = -0.125 + r * (1.0 / 9);
-  const double w67 = -0.1 + r * (1.0 / 11), w8 = -1.0 / 12;
-  const double w = r * ((w01 + r2 * w23) + r4 * ((w45 + r2 * w67) + r4 * w8));
+  const double w = r * ((w01 + r2 * w23) + r4 * (w45 + r2 * -0.1));
   const double cubic_lo = cubic.lo + ((r3.lo + rr.lo * r) * third.hi + r3.hi * third.lo);
-  const double lo =
-      (((s1.lo + s2.lo) + (s3.lo + cubic_lo)) + ((x.e * ln2.lo + t.minus_log_lo) + rr.lo * -0.5)) + r3.hi * w;
+  const double lo = (((s1.lo + s2.lo) + (s3.lo + cubic_lo)) +
+                     add_exact_product(rr.lo, -0.5, x.e * ln2.lo + t.minus_log_lo)) +
+                    r3.hi * w;
   return {{s3.hi, lo}, r4};
 }
 
@@ -205,8 +207,8 @@ Wide exp_wide(const Wide &t) {
   const double k =
       static_cast<double>(static_cast<i64>(to_double(t) * 0x1.71547652b82fep0 + 0x1.8p52) - (i64{3} << 51));
   const Wide s = scaled(subtract(t, multiply(ln2_wide, wide(k))), -12);
-  Wide e = one();
-  for (int n = 11; n >= 1; --n) e = add(one(), multiply(multiply(s, e), inverse_wide[n]));
+  Wide e = inverse_factorial_wide[11];
+  for (int n = 10; n >= 0; --n) e = add(inverse_factorial_wide[n], multiply(s, e));
   for (int squaring = 0; squaring < 12; ++squaring) e = multiply(e, e);
   return scaled(e, static_cast<int>(k));
 }
@@ -222,14 +224,14 @@ inline bool power_fast(u64 pattern, double y, double &out) {
 
   const double k = (p.hi * sixty_four_by_ln2 + 0x1.8p52) - 0x1.8p52;  // round to nearest
   const int ki = static_cast<int>(k);
-  const DoubleDouble s = two_sum(p.hi - k * ln2_by_64.hi, t_lo - k * ln2_by_64.lo);
+  const DoubleDouble s = two_sum(add_exact_product(-k, ln2_by_64.hi, p.hi), t_lo - k * ln2_by_64.lo);
   const DoubleDouble ss = two_product(s.hi, s.hi);
   const double sh = s.hi, s2 = ss.hi;
   const double cubic = (sh * s2) * (((1.0 / 6) + sh * (1.0 / 24)) +
                                     s2 * (((1.0 / 120) + sh * (1.0 / 720)) + s2 * (1.0 / 5040)));
   const DoubleDouble a = fast_two_sum(1.0, sh);
   const DoubleDouble b = fast_two_sum(a.hi, ss.hi * 0.5);
-  const double lo = ((a.lo + b.lo) + (ss.lo * 0.5 + s.lo)) + (sh * s.lo + cubic);
+  const double lo = ((a.lo + b.lo) + add_exact_product(ss.lo, 0.5, s.lo)) + (sh * s.lo + cubic);
   // 2^(k/64) exp(s) = 2^(k >> 6) * (2^((k & 63)/64) (b.hi + lo)).
   const DoubleDouble &step = exp2_table[ki & 63];
   const DoubleDouble v = two_product(step.hi, b.hi);

@@ -1214,6 +1214,22 @@ inline constexpr Wide inverse_wide[26] = {
     {0, -4, {0xa3d70a3d70a3d70a, 0x3d70a3d70a3d70a3, 0xd70a3d70a3d70a3d}},
 };
 
+// 1 / k! for k = 0 ... 11, to 192 bits: the coefficients of pow's slow exp.
+inline constexpr Wide inverse_factorial_wide[12] = {
+    {0, 1, {0x8000000000000000, 0x0000000000000000, 0x0000000000000000}},
+    {0, 1, {0x8000000000000000, 0x0000000000000000, 0x0000000000000000}},
+    {0, 0, {0x8000000000000000, 0x0000000000000000, 0x0000000000000000}},
+    {0, -2, {0xaaaaaaaaaaaaaaaa, 0xaaaaaaaaaaaaaaaa, 0xaaaaaaaaaaaaaaab}},
+    {0, -4, {0xaaaaaaaaaaaaaaaa, 0xaaaaaaaaaaaaaaaa, 0xaaaaaaaaaaaaaaab}},
+    {0, -6, {0x8888888888888888, 0x8888888888888888, 0x8888888888888889}},
+    {0, -9, {0xb60b60b60b60b60b, 0x60b60b60b60b60b6, 0x0b60b60b60b60b61}},
+    {0, -12, {0xd00d00d00d00d00d, 0x00d00d00d00d00d0, 0x0d00d00d00d00d01}},
+    {0, -15, {0xd00d00d00d00d00d, 0x00d00d00d00d00d0, 0x0d00d00d00d00d01}},
+    {0, -18, {0xb8ef1d2ab6399c7d, 0x560e4472800b8ef1, 0xd2ab6399c7d560e4}},
+    {0, -21, {0x93f27dbbc4fae397, 0x780b69f5333c725b, 0x0eef82e16caab3ea}},
+    {0, -25, {0xd7322b3faa271c7f, 0x3a3f25c1bee38f10, 0x15b9788db55562c8}},
+};
+
 }  // namespace NUBO_CORRECTLY_ROUNDED_VARIANT
 }  // namespace nubo::correctly_rounded
 

@@ -162,6 +162,12 @@ void inverse_of_integer(int k, mpfr_t v) {
   mpfr_div_si(v, v, k, MPFR_RNDN);
 }
 
+// 1 / k!.
+void inverse_factorial(int k, mpfr_t v) {
+  mpfr_set_si(v, 1, MPFR_RNDN);
+  for (int j = 2; j <= k; ++j) mpfr_div_si(v, v, j, MPFR_RNDN);
+}
+
 void print_pairs(const char *name, int count, Entry entry) {
   Big v;
   std::printf("inline constexpr DoubleDouble %s[%d] = {\n", name, count);
@@ -404,6 +410,8 @@ int main() {
   std::printf("\n// 1 / k for k = 1 ... 25 (0 for k = 0), to 192 bits: the slow paths' series\n");
   std::printf("// multiply by these in place of dividing.\n");
   print_wides("inverse_wide", 26, inverse_of_integer);
+  std::printf("\n// 1 / k! for k = 0 ... 11, to 192 bits: the coefficients of pow's slow exp.\n");
+  print_wides("inverse_factorial_wide", 12, inverse_factorial);
   std::printf("\n}  // namespace NUBO_CORRECTLY_ROUNDED_VARIANT\n}  // namespace nubo::correctly_rounded\n");
   std::printf("\n#endif\n");
   return 0;
