@@ -14,13 +14,16 @@
 // roundings put each half within 2^-52.1 of its share of |r^3|.
 //
 // Where e != 0, |log x| > 0.3 and an absolute bound does: s.hi + lo with
-//   lo = ((s.lo + (e ln2_lo - log(c)_lo)) - RN(r^2)/2) + r^3 P(r),
-// P to r^6 (the tail below r^10/10 < 2^-73.3). Below 2^-68 each: the
-// rounding of r^2 and those of the two sums and of lo -+ err at the size of
-// r^2/2 < 2^-15, so 2^-66; the halves' errors below 2^-73, ln2's and the
-// table's errors and e ln2_lo's rounding below 2^-85.5: err = 2^-65 with its
-// margin: one argument in a few thousand takes the slow path where |log x| <
-// 1, fewer beyond.
+//   lo = ((s.lo + (e ln2_lo' - log(c)_lo)) - RN(r^2)/2) + r^3 P'(r),
+// ln2_lo' ln2_lo to 42 bits, so e ln2_lo' exact and the rest of ln2 below
+// 2^-86.9, times |e| < 2^11; P' to r^6 with the term r^9/9 economized away
+// by Chebyshev's T9 over |r| < 2^-7 (2^-74.2), the correction to r's
+// coefficient, below 2^-71, left out, and the tail below r^10/10 < 2^-73.3.
+// Below 2^-68 each: the rounding of r^2 and those of the two sums and of lo
+// -+ err at the size of r^2/2 < 2^-15, so 2^-66; the series' 2^-70.6, the
+// halves' errors below 2^-73, ln2's below 2^-75.9 and the table's error
+// below 2^-96: in all below 2^-65.8, and err = 2^-65. One argument in a few
+// thousand takes the slow path where |log x| < 1, fewer beyond.
 //
 // Where e = 0, the value may be as small as r, and r^2/2 joins the exact
 // part: r^2 = rr.hi + rr.lo exactly, hi + v.lo = s + rr.hi/2 by FastTwoSum,
@@ -50,6 +53,8 @@ inline namespace NUBO_CORRECTLY_ROUNDED_VARIANT {
 namespace {
 
 constexpr double log_error_beyond_one_binade = 0x1p-65;
+// ln2_lo to a multiple of 2^-86, 42 bits: e ln2_lo_short is exact.
+constexpr double ln2_lo_short = (ln2.lo + 0x1p-34) - 0x1p-34;
 constexpr double error_per_value = 0x1p-70;
 constexpr double error_per_cubic = 0x1p-50;
 
@@ -65,20 +70,21 @@ inline double log_of_pattern(u64 pattern) {
   const LogEntry &t = log_table[reduced.i];
   const double r = reduced.r, e = reduced.e;
   const DoubleDouble s = fast_two_sum(add_exact_product(e, ln2.hi, t.minus_log_hi), r);
-  // r^3 P(r) by Estrin's scheme, as the sum of its two halves.
-  const double r2 = r * r, r3 = r2 * r, r4 = r2 * r2;
-  const double p01 = add_exact_product(r, -0.25, 0x1.5555555555555p-2);
-  const double p23 = 0.2 + r * (-1.0 / 6);
-  const double p45 = add_exact_product(r, -0.125, 1.0 / 7);
-  const double low_terms = r3 * (p01 + r2 * p23);
+  const double r2 = r * r, r3 = r2 * r, r4 = r2 * r2, r7 = r3 * r4;
   double out;
   if (pattern - log_offset >= u64{1} << 52) {  // e != 0, told by the integer unit
-    const double high_terms = (r3 * r4) * (p45 + r2 * (1.0 / 9));
-    const double lo =
-        add_exact_product(r2, -0.5, s.lo + (e * ln2.lo + t.minus_log_lo)) + (low_terms + high_terms);
+    // r^3 P(r) with r^9/9 economized away, by Estrin's scheme in two halves.
+    const double low_terms = r3 * (add_exact_product(r, -0.25, 0x1.555555555562bp-2) +
+                                   r2 * (0x1.999999819999ap-3 + r * (-1.0 / 6)));
+    const double high_terms = r7 * add_exact_product(r, -0.125, 0x1.249a492492492p-3);
+    const double lo = add_exact_product(r2, -0.5, s.lo + add_exact_product(e, ln2_lo_short, t.minus_log_lo)) +
+                      (low_terms + high_terms);
     if (rounds_to_one(DoubleDouble{s.hi, lo}, log_error_beyond_one_binade, out)) return out;
   } else {
-    const double high_terms = (r3 * r4) * (p45 + r2 * ((1.0 / 9) + r * -0.1));
+    // r^3 P(r) by Estrin's scheme in two halves.
+    const double low_terms =
+        r3 * (add_exact_product(r, -0.25, 0x1.5555555555555p-2) + r2 * (0.2 + r * (-1.0 / 6)));
+    const double high_terms = r7 * (add_exact_product(r, -0.125, 1.0 / 7) + r2 * ((1.0 / 9) + r * -0.1));
     const DoubleDouble rr = two_product(r, r);
     const DoubleDouble v = fast_two_sum(s.hi, rr.hi * -0.5);
     const double lo =

@@ -236,7 +236,7 @@ inline bool power_fast(u64 pattern, double y, double &out) {
   const DoubleDouble &step = exp2_table[ki & 63];
   const DoubleDouble v = two_product(step.hi, b.hi);
   const double v_lo = v.lo + (step.hi * lo + step.lo * b.hi);
-  const double err = v.hi * (pow_error + pow_error_per_r4 * std::fabs(y * log_x.r4));
+  const double err = v.hi * add_exact_product(pow_error_per_r4, std::fabs(y * log_x.r4), pow_error);
   if (!rounds_to_one(DoubleDouble{v.hi, v_lo}, err, out)) return false;
   out *= power_of_two(ki >> 6);
   return true;
