@@ -132,6 +132,19 @@ inline DoubleDouble two_product(double a, double b) {
 #endif
 }
 
+// a b + c, rounded once where the target has a fused multiply-add and twice
+// elsewhere. Where a b is exact (a power of two's multiple, or factors of few
+// bits) both give the same bits; elsewhere the bounds that use it take two
+// roundings, so either way a rounding test passes only the correctly rounded
+// value.
+inline double multiply_add(double a, double b, double c) {
+#if defined(__FP_FAST_FMA)
+  return __builtin_fma(a, b, c);
+#else
+  return a * b + c;
+#endif
+}
+
 // a + b with a relative error below 2^-103 of |a| + |b|.
 inline DoubleDouble add(DoubleDouble a, DoubleDouble b) {
   const DoubleDouble s = two_sum(a.hi, b.hi);
@@ -176,10 +189,6 @@ inline bool rounds_to_one(DoubleDouble v, double err, double &out) {
   out = above;
   return true;
 }
-
-// The exact sign of a sum of n doubles (-1, 0 or 1), by Shewchuk's
-// expansion growth: the running sum is kept exactly as nonoverlapping
-// components of increasing magnitude, the last nonzero one of which has the
 
 }  // namespace NUBO_CORRECTLY_ROUNDED_VARIANT
 }  // namespace nubo::correctly_rounded

@@ -78,17 +78,6 @@ Wide quadrant(const Wide &a, bool swapped, bool x_negative) {
   return add(swapped ? half_pi_wide : pi_wide, x_negative && swapped ? a : negated(a));
 }
 
-// a b + c, rounded once where the target has a fused multiply-add and twice
-// elsewhere: the series' bounds take the two roundings, so either way the
-// rounding test passes only the correctly rounded value.
-inline double multiply_add(double a, double b, double c) {
-#if defined(__FP_FAST_FMA)
-  return __builtin_fma(a, b, c);
-#else
-  return a * b + c;
-#endif
-}
-
 // f(c + h) for h = hh + hl from the row {b_0 hi, lo, b_1 hi, lo, b_2, ...,
 // b_n} of f's series about c, n = 8 or 9, as hi + lo with |lo| < 2^-16 |hi|.
 template <int length>

@@ -69,26 +69,25 @@ inline double log_of_pattern(u64 pattern) {
   const LogReduction reduced = reduce_for_log(pattern);
   const LogEntry &t = log_table[reduced.i];
   const double r = reduced.r, e = reduced.e;
-  const DoubleDouble s = fast_two_sum(add_exact_product(e, ln2.hi, t.minus_log_hi), r);
+  const DoubleDouble s = fast_two_sum(multiply_add(e, ln2.hi, t.minus_log_hi), r);
   const double r2 = r * r, r3 = r2 * r, r4 = r2 * r2, r7 = r3 * r4;
   double out;
   if (pattern - log_offset >= u64{1} << 52) {  // e != 0, told by the integer unit
     // r^3 P(r) with r^9/9 economized away, by Estrin's scheme in two halves.
-    const double low_terms = r3 * (add_exact_product(r, -0.25, 0x1.555555555562bp-2) +
-                                   r2 * (0x1.999999819999ap-3 + r * (-1.0 / 6)));
-    const double high_terms = r7 * add_exact_product(r, -0.125, 0x1.249a492492492p-3);
-    const double lo = add_exact_product(r2, -0.5, s.lo + add_exact_product(e, ln2_lo_short, t.minus_log_lo)) +
+    const double low_terms =
+        r3 * (multiply_add(r, -0.25, 0x1.555555555562bp-2) + r2 * (0x1.999999819999ap-3 + r * (-1.0 / 6)));
+    const double high_terms = r7 * multiply_add(r, -0.125, 0x1.249a492492492p-3);
+    const double lo = multiply_add(r2, -0.5, s.lo + multiply_add(e, ln2_lo_short, t.minus_log_lo)) +
                       (low_terms + high_terms);
     if (rounds_to_one(DoubleDouble{s.hi, lo}, log_error_beyond_one_binade, out)) return out;
   } else {
     // r^3 P(r) by Estrin's scheme in two halves.
     const double low_terms =
-        r3 * (add_exact_product(r, -0.25, 0x1.5555555555555p-2) + r2 * (0.2 + r * (-1.0 / 6)));
-    const double high_terms = r7 * (add_exact_product(r, -0.125, 1.0 / 7) + r2 * ((1.0 / 9) + r * -0.1));
+        r3 * (multiply_add(r, -0.25, 0x1.5555555555555p-2) + r2 * (0.2 + r * (-1.0 / 6)));
+    const double high_terms = r7 * (multiply_add(r, -0.125, 1.0 / 7) + r2 * ((1.0 / 9) + r * -0.1));
     const DoubleDouble rr = two_product(r, r);
     const DoubleDouble v = fast_two_sum(s.hi, rr.hi * -0.5);
-    const double lo =
-        ((s.lo + v.lo) + add_exact_product(rr.lo, -0.5, t.minus_log_lo)) + (low_terms + high_terms);
+    const double lo = ((s.lo + v.lo) + multiply_add(rr.lo, -0.5, t.minus_log_lo)) + (low_terms + high_terms);
     const double err = std::fabs(v.hi) * error_per_value + std::fabs(r3) * error_per_cubic;
     if (rounds_to_one(DoubleDouble{v.hi, lo}, err, out)) return out;
   }

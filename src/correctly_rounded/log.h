@@ -26,17 +26,6 @@ inline double reduced_argument(double z, double c) {
 #endif
 }
 
-// a b + c where the product a b is exact (a power of two's multiple, or
-// factors of few bits): rounded once either way, so a fused multiply-add
-// gives the same bits in one instruction.
-inline double add_exact_product(double a, double b, double c) {
-#if defined(__FP_FAST_FMA)
-  return __builtin_fma(a, b, c);
-#else
-  return a * b + c;
-#endif
-}
-
 // For the bits of a positive normal x, or of a subnormal x * 2^52 less 52
 // in the exponent field.
 inline LogReduction reduce_for_log(u64 ix) {

@@ -185,7 +185,7 @@ struct LogForPow {
 inline LogForPow log_for_pow(const LogReduction &x) {
   const LogEntry &t = log_table[x.i];
   const double r = x.r;
-  const DoubleDouble s1 = fast_two_sum(add_exact_product(x.e, ln2.hi, t.minus_log_hi), r);
+  const DoubleDouble s1 = fast_two_sum(multiply_add(x.e, ln2.hi, t.minus_log_hi), r);
   const DoubleDouble rr = two_product(r, r);
   const DoubleDouble s2 = fast_two_sum(s1.hi, rr.hi * -0.5);
   const DoubleDouble r3 = two_product(rr.hi, r);  // r^3 = r3.hi + r3.lo + rr.lo r
@@ -196,9 +196,9 @@ inline LogForPow log_for_pow(const LogReduction &x) {
   const double w01 = -0.25 + r * 0.2, w23 = (-1.0 / 6) + r * (1.0 / 7), w45 = -0.125 + r * (1.0 / 9);
   const double w = r * ((w01 + r2 * w23) + r4 * (w45 + r2 * -0.1));
   const double cubic_lo = cubic.lo + ((r3.lo + rr.lo * r) * third.hi + r3.hi * third.lo);
-  const double lo = (((s1.lo + s2.lo) + (s3.lo + cubic_lo)) +
-                     add_exact_product(rr.lo, -0.5, x.e * ln2.lo + t.minus_log_lo)) +
-                    r3.hi * w;
+  const double lo =
+      (((s1.lo + s2.lo) + (s3.lo + cubic_lo)) + multiply_add(rr.lo, -0.5, x.e * ln2.lo + t.minus_log_lo)) +
+      r3.hi * w;
   return {{s3.hi, lo}, r4};
 }
 
@@ -224,19 +224,19 @@ inline bool power_fast(u64 pattern, double y, double &out) {
 
   const double k = (p.hi * sixty_four_by_ln2 + 0x1.8p52) - 0x1.8p52;  // round to nearest
   const int ki = static_cast<int>(k);
-  const DoubleDouble s = two_sum(add_exact_product(-k, ln2_by_64.hi, p.hi), t_lo - k * ln2_by_64.lo);
+  const DoubleDouble s = two_sum(multiply_add(-k, ln2_by_64.hi, p.hi), t_lo - k * ln2_by_64.lo);
   const DoubleDouble ss = two_product(s.hi, s.hi);
   const double sh = s.hi, s2 = ss.hi;
   const double cubic = (sh * s2) * (((1.0 / 6) + sh * (1.0 / 24)) +
                                     s2 * (((1.0 / 120) + sh * (1.0 / 720)) + s2 * (1.0 / 5040)));
   const DoubleDouble a = fast_two_sum(1.0, sh);
   const DoubleDouble b = fast_two_sum(a.hi, ss.hi * 0.5);
-  const double lo = ((a.lo + b.lo) + add_exact_product(ss.lo, 0.5, s.lo)) + (sh * s.lo + cubic);
+  const double lo = ((a.lo + b.lo) + multiply_add(ss.lo, 0.5, s.lo)) + (sh * s.lo + cubic);
   // 2^(k/64) exp(s) = 2^(k >> 6) * (2^((k & 63)/64) (b.hi + lo)).
   const DoubleDouble &step = exp2_table[ki & 63];
   const DoubleDouble v = two_product(step.hi, b.hi);
   const double v_lo = v.lo + (step.hi * lo + step.lo * b.hi);
-  const double err = v.hi * add_exact_product(pow_error_per_r4, std::fabs(y * log_x.r4), pow_error);
+  const double err = v.hi * multiply_add(pow_error_per_r4, std::fabs(y * log_x.r4), pow_error);
   if (!rounds_to_one(DoubleDouble{v.hi, v_lo}, err, out)) return false;
   out *= power_of_two(ki >> 6);
   return true;
