@@ -21,32 +21,84 @@
 
 namespace {
 
+// A text in a buffer of its own: millions of them are compared, and a
+// std::string each would spend most of the time in the allocator.
+struct Text {
+  char chars[64];
+  std::size_t size = 0;
+
+  void add(const char *from, std::size_t count) {
+    std::memcpy(chars + size, from, count);
+    size += count;
+  }
+  void add_zeros(std::size_t count) {
+    std::memset(chars + size, '0', count);
+    size += count;
+  }
+  bool operator==(const Text &other) const {
+    return size == other.size && std::memcmp(chars, other.chars, size) == 0;
+  }
+  std::string str() const { return std::string(chars, size); }
+};
+static_assert(nubo_calc::max_formatted_length <= sizeof Text::chars, "a formatted double fits a Text");
+
 // std::to_chars's shortest digits in the exponent form, laid out as the
 // formatter promises: fixed notation for decimal exponents -4 to 15, the
 // exponent form (a sign, at least two digits) beyond.
-std::string reference(double v) {
-  if (std::isnan(v)) return "nan";
-  char buffer[64];
-  const char *end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific).ptr;
-  const std::string scientific(buffer, static_cast<std::size_t>(end - buffer));
-  if (scientific.find("inf") != std::string::npos) return scientific;
+Text reference(double v) {
+  Text out;
+  if (std::isnan(v)) {
+    out.add("nan", 3);
+    return out;
+  }
+  char scientific[64];
+  const char *end =
+      std::to_chars(scientific, scientific + sizeof scientific, v, std::chars_format::scientific).ptr;
+  const auto length = static_cast<std::size_t>(end - scientific);
+  const auto *e = static_cast<const char *>(std::memchr(scientific, 'e', length));
+  if (e == nullptr) {  // inf, -inf
+    out.add(scientific, length);
+    return out;
+  }
   const std::size_t sign = scientific[0] == '-' ? 1 : 0;
-  const std::size_t e = scientific.find('e');
-  std::string digits = scientific.substr(sign, e - sign);
-  if (digits.size() > 1) digits.erase(1, 1);  // the point
-  const int exponent = std::stoi(scientific.substr(e + 1));
-  if (exponent < -4 || exponent >= 16) return scientific;
-  std::string fixed = scientific.substr(0, sign);
-  if (exponent < 0) return fixed + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  char digits[32];  // without the point
+  std::size_t count = 0;
+  for (const char *c = scientific + sign; c < e; ++c) {
+    if (*c != '.') digits[count++] = *c;
+  }
+  int exponent = 0;  // after the 'e', its sign and two or three digits
+  for (const char *c = e + 2; c < end; ++c) exponent = exponent * 10 + (*c - '0');
+  if (e[1] == '-') exponent = -exponent;
+  if (exponent < -4 || exponent >= 16) {
+    out.add(scientific, length);
+    return out;
+  }
+  out.add(scientific, sign);
+  if (exponent < 0) {
+    out.add("0.", 2);
+    out.add_zeros(static_cast<std::size_t>(-exponent - 1));
+    out.add(digits, count);
+    return out;
+  }
   const std::size_t before_point = static_cast<std::size_t>(exponent) + 1;
-  if (digits.size() <= before_point) return fixed + digits + std::string(before_point - digits.size(), '0');
-  return fixed + digits.substr(0, before_point) + "." + digits.substr(before_point);
+  if (count <= before_point) {
+    out.add(digits, count);
+    out.add_zeros(before_point - count);
+    return out;
+  }
+  out.add(digits, before_point);
+  out.add(".", 1);
+  out.add(digits + before_point, count - before_point);
+  return out;
 }
 
-std::string formatted(double v) {
-  char out[nubo_calc::max_formatted_length];
-  return std::string(out, nubo_calc::format_double(v, out));
+Text formatted_text(double v) {
+  Text out;
+  out.size = nubo_calc::format_double(v, out.chars);
+  return out;
 }
+
+std::string formatted(double v) { return formatted_text(v).str(); }
 
 // Each of `count` doubles that `draw` gives, against the reference; the
 // first few that differ reported by their bits.
@@ -55,9 +107,9 @@ void expect_as_reference(std::uint64_t count, Draw draw) {
   int reported = 0;
   for (std::uint64_t i = 0; i < count && reported < 10; ++i) {
     const double v = draw(i);
-    const std::string got = formatted(v), want = reference(v);
-    if (got != want) {
-      ADD_FAILURE() << "bits 0x" << std::hex << bits(v) << ": " << got << ", not " << want;
+    const Text got = formatted_text(v), want = reference(v);
+    if (!(got == want)) {
+      ADD_FAILURE() << "bits 0x" << std::hex << bits(v) << ": " << got.str() << ", not " << want.str();
       ++reported;
     }
   }
