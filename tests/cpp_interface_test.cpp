@@ -1,6 +1,6 @@
 // nubo.hpp: results returned, failures thrown by the shared rules, texts in
-// their three forms, and the golden file replayed through it with the C
-// library's bits.
+// their three forms. (The golden file is replayed through it in the golden
+// replay itself, which compares each call with the C call it has made.)
 #include <climits>
 #include <fstream>
 #include <map>
@@ -272,46 +272,6 @@ TEST(CppInterface, ResultsCompareEqual) {
   EXPECT_NE(nubo::complex_add(1, 2, 3, 4), (nubo::complex_add_result{4.0, 7.0}));
 }
 
-// Every line of the golden file through nubo.hpp: where the rules call the
-// C call an answer, the same bits; where they call it a failure, the
-// exception of its kind.
-TEST(CppInterface, TheGoldenFileGivesTheCLibrarysBits) {
-  std::string written_on;
-  int answered = 0, thrown = 0;
-  for (const golden::Line &line : golden::read_golden(NUBO_GOLDEN_RESULTS, written_on)) {
-    const nubo_function *f = nubo_find_function(line.function.c_str());
-    ASSERT_NE(f, nullptr) << "line " << line.number;
-    golden::Call c;
-    ASSERT_TRUE(golden::parse_inputs(*f, line.inputs, c)) << "line " << line.number;
-    if (golden::leaves_out_function(f->name) || golden::leaves_out_prime(*f, c)) continue;
-    const nubo_results from_c = golden::call(*f, c);
-    nubo_verdict verdict;
-    nubo_judge(f, &c.in, &from_c, 0, &verdict);
-
-    nubo_results from_cpp = golden::fresh_results();
-    switch (verdict.kind) {
-      case NUBO_ANSWERED:
-        ++answered;
-        cpp_replay::call(f->name, c.in, from_cpp);
-        EXPECT_EQ(golden::result_words(*f, from_cpp), golden::result_words(*f, from_c))
-            << "line " << line.number;
-        break;
-      case NUBO_FAILED:
-        ++thrown;
-        EXPECT_THROW(cpp_replay::call(f->name, c.in, from_cpp), nubo::error) << "line " << line.number;
-        break;
-      case NUBO_OUT_OF_RANGE:
-      case NUBO_ANSWER_IS_2_63:
-        ++thrown;
-        EXPECT_THROW(cpp_replay::call(f->name, c.in, from_cpp), nubo::overflow_error)
-            << "line " << line.number;
-        break;
-    }
-  }
-  EXPECT_GT(answered, 2000);
-  EXPECT_GT(thrown, 100);
-}
-
 // ---- Each "/// Throws" of nubo.hpp against the calls ---------------------
 
 // What nubo.hpp's doc comments say each function throws: each "Throws"
@@ -344,10 +304,9 @@ std::map<std::string, Documented> documented_throws() {
 // Calls of f: the golden file's, and for a function of numbers, arguments
 // from a pool of edges besides (the golden file need not reach every
 // failure), each integer kind's range among them.
-std::vector<golden::Call> calls_of(const nubo_function &f) {
+std::vector<golden::Call> calls_of(const nubo_function &f, const std::vector<golden::Line> &golden_lines) {
   std::vector<golden::Call> calls;
-  std::string written_on;
-  for (const golden::Line &line : golden::read_golden(NUBO_GOLDEN_RESULTS, written_on)) {
+  for (const golden::Line &line : golden_lines) {
     golden::Call c;
     if (line.function == f.name && golden::parse_inputs(f, line.inputs, c) &&
         !golden::leaves_out_prime(f, c)) {
@@ -385,13 +344,15 @@ std::string name_of(const nubo::error &e) {
 // says so.
 TEST(CppInterface, EachFunctionsThrowsAreCompleteAndTrue) {
   const auto documented = documented_throws();
+  std::string written_on;
+  const std::vector<golden::Line> golden_lines = golden::read_golden(NUBO_GOLDEN_RESULTS, written_on);
   for (const nubo_function &f : nubo_functions) {
     SCOPED_TRACE(f.name);
     const auto said = documented.find(f.name);
     ASSERT_NE(said, documented.end());
     std::set<std::string> thrown;
     int by_reason = 0;
-    for (golden::Call &c : calls_of(f)) {
+    for (golden::Call &c : calls_of(f, golden_lines)) {
       nubo_results out{};
       try {
         cpp_replay::call(f.name, c.arguments(), out);

@@ -3,7 +3,10 @@
 // library must match on the platform that wrote the file, and elsewhere
 // stay within the budget recorded on their line. A build with the
 // library's own correctly rounded math functions has no budget: every
-// result matches everywhere.
+// result matches everywhere. With nubo.hpp (NUBO_GOLDEN_THROUGH_CPP), each
+// call is also made through it and must give the C call's bits or throw
+// as the rules judge that call: one replay for both, since the slowest
+// lines (primes near 2^63) take seconds under an emulator.
 #include <cmath>
 #include <cstdint>
 #include <iostream>
@@ -13,6 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "golden_calls.h"
+#ifdef NUBO_GOLDEN_THROUGH_CPP
+#include "cpp_replay.h"
+#include "failure_rules.h"
+#include "nubo.hpp"
+#endif
 
 namespace {
 
@@ -64,6 +72,39 @@ struct WidestDistance {
   }
 };
 
+#ifdef NUBO_GOLDEN_THROUGH_CPP
+// The golden calls through nubo.hpp: where the rules call the C call an
+// answer, the same bits; where they call it a failure, the exception of its
+// kind.
+struct ThroughCpp {
+  int answered = 0, thrown = 0;
+
+  void check(const nubo_function &f, const golden::Call &c, const nubo_results &from_c, int line_number) {
+    nubo_verdict verdict;
+    nubo_judge(&f, &c.in, &from_c, 0, &verdict);
+    nubo_results from_cpp = golden::fresh_results();
+    switch (verdict.kind) {
+      case NUBO_ANSWERED:
+        ++answered;
+        cpp_replay::call(f.name, c.in, from_cpp);
+        EXPECT_EQ(golden::result_words(f, from_cpp), golden::result_words(f, from_c))
+            << "line " << line_number;
+        break;
+      case NUBO_FAILED:
+        ++thrown;
+        EXPECT_THROW(cpp_replay::call(f.name, c.in, from_cpp), nubo::error) << "line " << line_number;
+        break;
+      case NUBO_OUT_OF_RANGE:
+      case NUBO_ANSWER_IS_2_63:
+        ++thrown;
+        EXPECT_THROW(cpp_replay::call(f.name, c.in, from_cpp), nubo::overflow_error)
+            << "line " << line_number;
+        break;
+    }
+  }
+};
+#endif
+
 TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
   std::string written_on;
   const std::vector<golden::Line> lines = golden::read_golden(NUBO_GOLDEN_RESULTS, written_on);
@@ -77,6 +118,9 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
   std::vector<std::string> seen;
   int failures = 0, within_budget = 0, other_nans = 0, sentinels = 0, left_out = 0, left_out_calls = 0;
   WidestDistance widest;
+#ifdef NUBO_GOLDEN_THROUGH_CPP
+  ThroughCpp through_cpp;
+#endif
   for (const golden::Line &line : lines) {
     const nubo_function *f = nubo_find_function(line.function.c_str());
     ASSERT_NE(f, nullptr) << "line " << line.number << ": " << line.function;
@@ -91,7 +135,11 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
       ++left_out;
       continue;
     }
-    const std::vector<std::string> replayed = golden::result_words(*f, golden::call(*f, c));
+    const nubo_results results = golden::call(*f, c);
+    const std::vector<std::string> replayed = golden::result_words(*f, results);
+#ifdef NUBO_GOLDEN_THROUGH_CPP
+    through_cpp.check(*f, c, results, line.number);
+#endif
 
     const long budget =
         line.budget == "=" ? -1 : std::stol(line.budget);  // "=": the library's own arithmetic
@@ -115,6 +163,10 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
   }
   EXPECT_EQ(failures, 0);
   EXPECT_GT(sentinels, 0) << "the file has calls that give the NaN sentinel";
+#ifdef NUBO_GOLDEN_THROUGH_CPP
+  EXPECT_GT(through_cpp.answered, 2000) << "calls answered through nubo.hpp";
+  EXPECT_GT(through_cpp.thrown, 100) << "calls that throw through nubo.hpp";
+#endif
   // Each function's lines together, in the table's order. A function newer
   // than the file has none until the file is written anew, which the run
   // says; one that had lines cannot lose them unseen, since the writer
