@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -246,13 +245,15 @@ TEST(CalcNumberFormat, PowersOfTenAreRoundedUpAt126Bits) {
   }
 }
 
-// Every value of 8 digits, as the fixed-point writing gives it.
+// Every value of 8 digits, as the fixed-point writing gives it, against
+// its digits one division by ten at a time.
 TEST(CalcNumberFormatSlow, EveryEightDigitValueIsWrittenAsItsDigits) {
   int reported = 0;
   for (std::uint32_t v = 0; v < 100000000 && reported < 10; ++v) {
-    char got[8], want[16];
+    char got[8], want[8];
     nubo_calc::layout::write_8_digits(v, got);
-    std::snprintf(want, sizeof want, "%08u", static_cast<unsigned>(v));
+    std::uint32_t rest = v;
+    for (int k = 7; k >= 0; --k, rest /= 10) want[k] = static_cast<char>('0' + rest % 10);
     if (std::memcmp(got, want, 8) != 0) {
       ADD_FAILURE() << v << ": " << std::string(got, 8);
       ++reported;
