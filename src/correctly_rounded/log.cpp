@@ -1,48 +1,49 @@
 // Correctly rounded log.
 //
-// x = 2^e z with z in [0x1.6p-1, 0x1.6p+0); z lies in one of 128 intervals,
-// each with a factor c of 8 significant bits (c = 1 for the two around 1)
-// such that |r| < 2^-7 for r = z c - 1, exact (reduced_argument). Then
-//   log(x) = e ln2 + (-log c) + log1p(r),
-//   log1p(r) = r - r^2/2 + r^3 P(r),  P = 1/3 - r/4 + ... - r^7/10 (Taylor),
-// the series' tail below r^11/11 < 2^-73.4 |r|. h = e ln2_hi - log(c)_hi is
-// exact (both multiples of 2^-42, below 2^10) and s = h + r by FastTwoSum,
-// exact since h = 0 (e = 0, c = 1) or |h| >= 1.9 |r| (the tables' least
-// ratio, for e = 0). r^3 P(r) is taken in double, by Estrin's scheme, as the
-// sum of its halves r^3 (1/3 - r/4 + r^2/5 - r^3/6) and r^7 (...): P's
-// relative error below 2^-51.6 (1/3 dominates, r/4 is exact) and three more
-// roundings put each half within 2^-52.1 of its share of |r^3|.
+// x = 2^e z with z in [0x1.6p-1, 0x1.6p+0); z lies in one of 512 intervals,
+// each with a factor c of 10 significant bits (c = 1 for the two either side
+// of 1) such that |r| < 2^-9 for r = z c - 1, exact (reduced_argument). Then
+//   log(x) = e ln2 + (-log c) + log1p(r),  log1p(r) = r - r^2/2 + r^3/3 - ...
+// h = e ln2_hi - log(c)_hi is exact (both multiples of 2^-42, below 2^10)
+// and s = h + r by FastTwoSum, exact since h = 0 (e = 0, c = 1) or |h| >=
+// 1.98 |r| (the tables' least ratio, for e = 0).
 //
-// Where e != 0, |log x| > 0.3 and an absolute bound does: s.hi + lo with
-//   lo = ((s.lo + (e ln2_lo' - log(c)_lo)) - RN(r^2)/2) + r^3 P'(r),
+// Where e != 0, |log x| > 0.318 and an absolute bound does: s.hi + lo with
+//   lo = RN(r^2) b + ((e ln2_lo' - log(c)_lo) + s.lo),
+//   b = (-1/2 + r (1/3 - r/4)) + r^3 (1/5 - r/6 + r^2/7),
 // ln2_lo' ln2_lo to 42 bits, so e ln2_lo' exact and the rest of ln2 below
-// 2^-86.9, times |e| < 2^11; P' to r^6 with the term r^9/9 economized away
-// by Chebyshev's T9 over |r| < 2^-7 (2^-74.2), the correction to r's
-// coefficient, below 2^-71, left out, and the tail below r^10/10 < 2^-73.3.
-// Below 2^-68 each: the rounding of r^2 and those of the two sums and of lo
-// -+ err at the size of r^2/2 < 2^-15, so 2^-66; the series' 2^-70.6, the
-// halves' errors below 2^-73, ln2's below 2^-75.9 and the table's error
-// below 2^-96: in all below 2^-65.8, and err = 2^-65. One argument in a few
-// thousand takes the slow path where |log x| < 1, fewer beyond.
+// 2^-86.9, times |e| < 2^11: 2^-75.9. The series' tail is below r^8/8 <
+// 2^-75. b lies within 2^-53 of its value (one rounding each of the two sums
+// near 1/2, 2^-54, and far less from the rest) and RN(r^2) within 2^-53 r^2
+// of r^2, so RN(r^2) b within 1.51 2^-53 r^2 < 2^-70.4 of the series' value;
+// the last step, fused or not, adds 2^-71 (|lo| < 2^-18.9), the sums of the
+// small parts 2^-85.9 and the table 2^-96: below 0.78 2^-69 in all, and lo
+// -+ err round by 2^-72 more, within err = 2^-69. One argument in about 2^14
+// takes the slow path where |log x| < 1/2, fewer beyond.
 //
 // Where e = 0, the value may be as small as r, and r^2/2 joins the exact
 // part: r^2 = rr.hi + rr.lo exactly, hi + v.lo = s + rr.hi/2 by FastTwoSum,
 // exact since |s| > r^2/2, and
 //   lo = ((s.lo + v.lo) + (-log(c)_lo - rr.lo/2)) + r^3 P(r),
-// not renormalised: the rounding test takes lo as it is, its own roundings of
-// lo -+ err in the bound. The bound err = 2^-70 |hi| + 2^-50 |r^3| (r^3 as
-// computed) covers, with margins for its own roundings:
-// - r^3 P(r) in double, below 2^-52.1 |r^3| for the first half and far less
-//   for the second; the sum of the halves, the last sum and lo -+ err, 2^-53
-//   |lo| each, |lo| < 0.335 |r^3| + 2^-51 |hi|: in all below 2^-51.4 |r^3|,
-//   proportional to the cubic;
-// - the rest below 2^-73 |log x|: where h = 0 only the series' tail, against
-//   |log x| > 0.99 |r|; otherwise |log x| > 2^-9.06 (|h| >= 1.9 |r| and |h| >
-//   2^-8), against the tail below 2^-80.4 and the table's error, 2^-96.
+//   P = (1/3 - r/4 + r^2/5 - r^3/6) + r^4 (1/7 - r/8),
+// r^3 P(r) in double as the sum of those halves, the series' tail below
+// r^9/9 < 2^-75.1 |r|. lo is not renormalised: the rounding test takes it as
+// it is, its own roundings of lo -+ err in the bound. The bound err = 2^-70
+// |hi| + 2^-50 |r^3| (r^3 as computed) covers, with margins for its own
+// roundings:
+// - r^3 P(r) in double: the first half within 2^-52.2 |r^3| (r^3's two
+//   roundings, 1/3 - r/4 within 2^-54.2, the sum and the product's roundings,
+//   against 1/3), the second far less; the sum of the halves, the last sum and
+//   lo -+ err, 2^-53 |lo| each, |lo| < 0.335 |r^3| + 2^-33 |hi|: in all below
+//   2^-51.2 |r^3| + 2^-84.4 |hi|, proportional to the cubic;
+// - the rest below 2^-74 |log x|: where h = 0 (s, v and rr.lo/2 exact) only
+//   the series' tail, against |log x| > 0.99 |r|; otherwise |log x| > 2^-10
+//   (the tables' least |log z| where c != 1), against the tail below
+//   2^-84.2, the table's error, 2^-96, and the first sums' roundings.
 //
 // The slow path: the same r, and log1p(r) = 2 atanh(u), u = r / (2 + r),
-// |u| < 2^-8, as 2 u (1 + u^2/3 + ... + u^24/25) in Wide arithmetic by
-// Horner's scheme in u^2 (the tail below 2^-208; every term positive, so each
+// |u| < 2^-10, as 2 u (1 + u^2/3 + ... + u^18/19) in Wide arithmetic by
+// Horner's scheme in u^2 (the tail below 2^-204; every term positive, so each
 // step's rounding counts once), with log(c) and ln2 to 192 bits: below
 // 2^-180.
 
@@ -52,7 +53,7 @@ namespace nubo::correctly_rounded {
 inline namespace NUBO_CORRECTLY_ROUNDED_VARIANT {
 namespace {
 
-constexpr double log_error_beyond_one_binade = 0x1p-65;
+constexpr double log_error_beyond_one_binade = 0x1p-69;
 // ln2_lo to a multiple of 2^-86, 42 bits: e ln2_lo_short is exact.
 constexpr double ln2_lo_short = (ln2.lo + 0x1p-34) - 0x1p-34;
 constexpr double error_per_value = 0x1p-70;
@@ -70,21 +71,18 @@ inline double log_of_pattern(u64 pattern) {
   const LogEntry &t = log_table[reduced.i];
   const double r = reduced.r, e = reduced.e;
   const DoubleDouble s = fast_two_sum(multiply_add(e, ln2.hi, t.minus_log_hi), r);
-  const double r2 = r * r, r3 = r2 * r, r4 = r2 * r2, r7 = r3 * r4;
+  const double r2 = r * r, r3 = r2 * r;
+  const double third_less_quarter = multiply_add(r, -0.25, third.hi);  // 1/3 - r/4
   double out;
   if (pattern - log_offset >= u64{1} << 52) {  // e != 0, told by the integer unit
-    // r^3 P(r) with r^9/9 economized away, by Estrin's scheme in two halves.
-    const double low_terms =
-        r3 * (multiply_add(r, -0.25, 0x1.555555555562bp-2) + r2 * (0x1.999999819999ap-3 + r * (-1.0 / 6)));
-    const double high_terms = r7 * multiply_add(r, -0.125, 0x1.249a492492492p-3);
-    const double lo = multiply_add(r2, -0.5, s.lo + multiply_add(e, ln2_lo_short, t.minus_log_lo)) +
-                      (low_terms + high_terms);
+    const double b = multiply_add(r3, multiply_add(r2, 1.0 / 7, multiply_add(r, -1.0 / 6, 0.2)),
+                                  multiply_add(r, third_less_quarter, -0.5));
+    const double lo = multiply_add(r2, b, multiply_add(e, ln2_lo_short, t.minus_log_lo) + s.lo);
     if (rounds_to_one(DoubleDouble{s.hi, lo}, log_error_beyond_one_binade, out)) return out;
   } else {
-    // r^3 P(r) by Estrin's scheme in two halves.
-    const double low_terms =
-        r3 * (multiply_add(r, -0.25, 0x1.5555555555555p-2) + r2 * (0.2 + r * (-1.0 / 6)));
-    const double high_terms = r7 * (multiply_add(r, -0.125, 1.0 / 7) + r2 * ((1.0 / 9) + r * -0.1));
+    const double r7 = r3 * (r2 * r2);
+    const double low_terms = r3 * (third_less_quarter + r2 * multiply_add(r, -1.0 / 6, 0.2));
+    const double high_terms = r7 * multiply_add(r, -0.125, 1.0 / 7);
     const DoubleDouble rr = two_product(r, r);
     const DoubleDouble v = fast_two_sum(s.hi, rr.hi * -0.5);
     const double lo = ((s.lo + v.lo) + multiply_add(rr.lo, -0.5, t.minus_log_lo)) + (low_terms + high_terms);
@@ -111,8 +109,8 @@ Wide log_wide(const LogReduction &x) {
   if (!is_zero(r)) {
     const Wide u = multiply(r, reciprocal(add(wide(2.0), r)));
     const Wide u2 = multiply(u, u);
-    Wide sum = inverse_wide[25];
-    for (int k = 23; k >= 1; k -= 2) sum = add(inverse_wide[k], multiply(sum, u2));
+    Wide sum = inverse_wide[19];
+    for (int k = 17; k >= 1; k -= 2) sum = add(inverse_wide[k], multiply(sum, u2));
     log1p = scaled(multiply(sum, u), 1);
   }
   return add(add(multiply(ln2_wide, wide(x.e)), log_table_wide[x.i]), log1p);

@@ -13,15 +13,15 @@ struct LogReduction {
   double r;
 };
 
-// z c - 1, exactly: a multiple of 2^-60 below 2^-7. Without a fused
-// multiply-add, z = zh + zl with zh of 45 bits: zh c is exact, zh c - 1 too
-// (Sterbenz), and zl c. A fused multiply-add gives the same exact value in
-// one rounding, so the same bits.
+// z c - 1, exactly: a multiple of 2^-62 below 2^-9 (c has 10 significant
+// bits). Without a fused multiply-add, z = zh + zl with zh of 43 bits: zh c
+// is exact, zh c - 1 too (Sterbenz), and zl c. A fused multiply-add gives the
+// same exact value in one rounding, so the same bits.
 inline double reduced_argument(double z, double c) {
 #if defined(__FP_FAST_FMA)
   return __builtin_fma(z, c, -1.0);
 #else
-  const double z_hi = from_bits(bits_of(z) & ~u64{0xff});
+  const double z_hi = from_bits(bits_of(z) & ~u64{0x3ff});
   return (z_hi * c - 1.0) + (z - z_hi) * c;
 #endif
 }
@@ -30,7 +30,7 @@ inline double reduced_argument(double z, double c) {
 // in the exponent field.
 inline LogReduction reduce_for_log(u64 ix) {
   const u64 tmp = ix - log_offset;
-  const int i = static_cast<int>((tmp >> 45) & 127);
+  const int i = static_cast<int>((tmp >> log_interval_shift) & (mantissa_mask >> log_interval_shift));
   const double z = from_bits(ix - (tmp & (u64{0xfff} << 52)));
   return {static_cast<double>(static_cast<i64>(tmp) >> 52), i, reduced_argument(z, log_table[i].c)};
 }

@@ -8,14 +8,14 @@
 // The fast path: x^y = exp(y log x), with
 //   log x as in log(), r = z c - 1, h = e ln2_hi - log(c)_hi, and the leading
 //     terms summed exactly, hi = h + r - r^2/2 + RN(r^3/3) by three
-//     FastTwoSums (h = 0 or |h| >= 1.9 |r|; |r^2/2| and |r^3/3| below the
+//     FastTwoSums (h = 0 or |h| >= 1.98 |r|; |r^2/2| and |r^3/3| below the
 //     partial sums), r^2, r^3 and RN(r^3) /3 exact by Dekker's products; lo
 //     holds their remainders, e ln2_lo - log(c)_lo, r^3 (1/3)_lo and, added
-//     last, r^3 w with w = -r/4 + ... - r^7/10 in double. Its error: below
-//     2^-51.2 r^4 from the series' tail (below r^11/11 < 2^-52.4 r^4), w and
+//     last, r^3 w with w = -r/4 + ... + r^6/9 in double. Its error: below
+//     2^-51.2 r^4 from the series' tail (below r^10/10 < 2^-57.3 r^4), w and
 //     the roundings of the size of r^4/4 (w's relative error below 2^-51,
 //     r^3's remainder left out of r^3 w, two roundings of 2^-55 r^4), and below
-//     2^-81.5 |log x| from the rest (|log x| > 2^-9.06 unless h = 0, and
+//     2^-81.5 |log x| from the rest (|log x| > 2^-10 unless h = 0, and
 //     > 0.3 where e != 0: the tables' and ln2's errors below 2^-85.5, the
 //     roundings of lo's partial sums below 2^-84.1, relative to these);
 //   t = y log x = p.hi + t_lo, p = y hi exactly by Dekker's product (no
@@ -191,10 +191,10 @@ inline LogForPow log_for_pow(const LogReduction &x) {
   const DoubleDouble r3 = two_product(rr.hi, r);  // r^3 = r3.hi + r3.lo + rr.lo r
   const DoubleDouble cubic = two_product(r3.hi, third.hi);
   const DoubleDouble s3 = fast_two_sum(s2.hi, cubic.hi);
-  // w = -r/4 + r^2/5 - ... - r^7/10, by Estrin's scheme.
+  // w = -r/4 + r^2/5 - ... + r^6/9, by Estrin's scheme.
   const double r2 = rr.hi, r4 = r2 * r2;
   const double w01 = -0.25 + r * 0.2, w23 = (-1.0 / 6) + r * (1.0 / 7), w45 = -0.125 + r * (1.0 / 9);
-  const double w = r * ((w01 + r2 * w23) + r4 * (w45 + r2 * -0.1));
+  const double w = r * ((w01 + r2 * w23) + r4 * w45);
   const double cubic_lo = cubic.lo + ((r3.lo + rr.lo * r) * third.hi + r3.hi * third.lo);
   const double lo =
       (((s1.lo + s2.lo) + (s3.lo + cubic_lo)) + multiply_add(rr.lo, -0.5, x.e * ln2.lo + t.minus_log_lo)) +

@@ -253,11 +253,18 @@ TEST(CorrectlyRoundedLog, NearOneAndHardCases) {
       m.check(cr::log(x), mpfr.log(x), x);
     }
   }
-  // The interval boundaries of the reduction, and every power of two.
-  for (std::uint64_t i = 0; i <= 128; ++i) {
-    const std::uint64_t b = 0x3fe6000000000000 + (i << 45);
-    for (std::uint64_t d : {b - 1, b, b + 1})
-      m.check(cr::log(from_bits(d)), mpfr.log(from_bits(d)), from_bits(d));
+  // The 512 intervals' boundaries of the reduction, where |z c - 1| is
+  // largest, in the binade of 1 (e = 0), those either side, far out and among
+  // the subnormals; and every power of two.
+  for (std::uint64_t i = 0; i <= 512; ++i) {
+    for (int e : {0, -1, 1, -1021, 1022}) {
+      const std::uint64_t b = 0x3fe6000000000000 + (i << 43) + (static_cast<std::uint64_t>(e) << 52);
+      for (std::uint64_t d : {b - 1, b, b + 1})
+        m.check(cr::log(from_bits(d)), mpfr.log(from_bits(d)), from_bits(d));
+    }
+    const double subnormal = std::ldexp(from_bits(0x3fe6000000000000 + (i << 43)), -1040);
+    for (double x : {std::nextafter(subnormal, 0.0), subnormal, std::nextafter(subnormal, 1.0)})
+      m.check(cr::log(x), mpfr.log(x), x);
   }
   for (int e = -1074; e <= 1023; ++e)
     m.check(cr::log(std::ldexp(1, e)), mpfr.log(std::ldexp(1, e)), std::ldexp(1, e));

@@ -100,26 +100,36 @@ void print_constant_wide(const char *name, const mpfr_t v) {
 }
 
 // ---- The logarithm's reduction ----------------------------------------------
-// z in [0x1.6p-1, 0x1.6p+0) falls into one of 128 intervals by the bits of
-// its representation minus log_offset; each interval has a factor c of 8
-// significant bits with |z * c - 1| < 2^-7, so that r = z * c - 1 is exact.
+// z in [0x1.6p-1, 0x1.6p+0) falls into one of 512 intervals by the bits of
+// its representation minus log_offset; each interval has a factor c of 10
+// significant bits with |z * c - 1| < 2^-9, so that r = z * c - 1 is exact.
 
 constexpr std::uint64_t log_offset = 0x3fe6000000000000;
+constexpr int log_intervals = 512, log_interval_shift = 43;
+constexpr double log_reach = 0x1p-9;
 
-double interval_start(int i) { return from_bits(log_offset + (static_cast<std::uint64_t>(i) << 45)); }
+double interval_start(int i) {
+  return from_bits(log_offset + (static_cast<std::uint64_t>(i) << log_interval_shift));
+}
 
 // The largest |z * c - 1| over the interval [a, b].
-double reach(double a, double b, double c) { return std::fmax(std::fabs(a * c - 1), std::fabs(b * c - 1)); }
+// (Exact: z c - 1 has at most 53 significant bits wherever it is below 2^-9.)
+double reach(double a, double b, double c) {
+  return std::fmax(std::fabs(std::fma(a, c, -1.0)), std::fabs(std::fma(b, c, -1.0)));
+}
+
+// The interval's first z and its last (the next one's start less an ulp).
+double interval_first(int i) { return interval_start(i); }
+double interval_last(int i) { return std::nextafter(interval_start(i + 1), 0.0); }
 
 double best_factor(int i, double &worst) {
-  // The interval's first z and its last (the next one's start less an ulp).
-  const double a = interval_start(i), b = std::nextafter(interval_start(i + 1), 0.0);
-  if (a <= 1.0 && 1.0 <= b + 0x1p-8) {  // the intervals around 1 keep z itself: log(c) = 0
+  const double a = interval_first(i), b = interval_last(i);
+  if (a <= 1.0 && 1.0 <= std::nextafter(b, 2.0)) {  // the intervals either side of 1 keep z: log(c) = 0
     worst = reach(a, b, 1.0);
     return 1.0;
   }
   const double centre = 2.0 / (a + b);
-  const double step = centre < 1.0 ? 0x1p-8 : 0x1p-7;  // 8 significant bits
+  const double step = centre < 1.0 ? 0x1p-10 : 0x1p-9;  // 10 significant bits
   double best = 0, best_reach = 1;
   for (int k = -4; k <= 4; ++k) {
     const double c = (std::round(centre / step) + k) * step;
@@ -196,23 +206,46 @@ void print_wides(const char *name, int count, Entry entry) {
   std::printf("};\n");
 }
 
+// The least |log z| over interval i (which does not hold 1), rounded down.
+double least_log(int i) {
+  Big v;
+  double least = 1;
+  for (double z : {interval_first(i), interval_last(i)}) {
+    mpfr_set_d(v.v, z, MPFR_RNDN);
+    mpfr_log(v.v, v.v, MPFR_RNDN);
+    mpfr_abs(v.v, v.v, MPFR_RNDN);
+    least = std::fmin(least, mpfr_get_d(v.v, MPFR_RNDD));
+  }
+  return least;
+}
+
+// The rows, and as a comment after them the bounds the error analyses take:
+// the largest |r|, and over the intervals with c != 1 (where e = 0) the least
+// |log c| / |r|, |log c| and |log z|, each rounded towards safety.
 void print_log_tables() {
   Big v;
-  std::printf("\n// The logarithm: for each of the 128 intervals of z, the factor c and\n");
+  std::printf("\n// The logarithm: for each of the %d intervals of z, the factor c and\n", log_intervals);
   std::printf("// -log(c), as hi + lo with hi a multiple of 2^-42 (so that e * ln2_hi + hi is\n");
   std::printf("// exact), and to 192 bits.\n");
   std::printf("inline constexpr std::uint64_t log_offset = 0x%016" PRIx64 ";\n", log_offset);
-  std::printf("inline constexpr LogEntry log_table[128] = {\n");
-  double widest = 0;
-  for (int i = 0; i < 128; ++i) {
+  std::printf("inline constexpr int log_interval_shift = %d;\n", log_interval_shift);
+  std::printf("inline constexpr LogEntry log_table[%d] = {\n", log_intervals);
+  double widest = 0, least_ratio = HUGE_VAL, least_factor_log = HUGE_VAL, least_value = HUGE_VAL;
+  for (int i = 0; i < log_intervals; ++i) {
     double worst;
     const double c = best_factor(i, worst);
     widest = std::fmax(widest, worst);
-    if (worst >= 0x1p-7) {
+    if (worst >= log_reach) {
       std::fprintf(stderr, "interval %d: |z c - 1| reaches %a\n", i, worst);
       std::exit(1);
     }
     minus_log_of_factor(i, v.v);
+    if (c != 1.0) {
+      const double factor_log = std::fabs(mpfr_get_d(v.v, MPFR_RNDZ));
+      least_factor_log = std::fmin(least_factor_log, factor_log);
+      least_ratio = std::fmin(least_ratio, factor_log / worst * (1 - 0x1p-50));
+      least_value = std::fmin(least_value, least_log(i));
+    }
     double hi, lo;
     split(v.v, 42, hi, lo);
     std::printf("    {");
@@ -223,8 +256,12 @@ void print_log_tables() {
     print_double(lo);
     std::printf("},\n");
   }
-  std::printf("};\n// (|z c - 1| reaches %a.)\n", widest);
-  print_wides("log_table_wide", 128, minus_log_of_factor);
+  std::printf("};\n// (|z c - 1| reaches %a; where c != 1, |log c| / |z c - 1| >= %.3f,\n", widest,
+              std::floor(1000 * least_ratio) / 1000);
+  std::printf("// |log c| >= 2^%.2f and |log z| >= 2^%.2f.)\n",
+              std::floor(100 * std::log2(least_factor_log)) / 100,
+              std::floor(100 * std::log2(least_value)) / 100);
+  print_wides("log_table_wide", log_intervals, minus_log_of_factor);
 }
 
 // ---- The Taylor tables of asin and atan --------------------------------------
