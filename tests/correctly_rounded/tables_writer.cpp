@@ -1,7 +1,7 @@
-// Writes src/correctly_rounded_tables.h, the constants of the correctly
+// Writes src/correctly_rounded/tables.h, the constants of the correctly
 // rounded functions, from MPFR at 400 bits: `nubo_cr_tables_writer >
-// src/correctly_rounded_tables.h`. The test cr_tables_are_current checks that
-// the checked-in file is this program's output.
+// src/correctly_rounded/tables.h`. The test correctly_rounded_tables_are_current
+// checks that the checked-in file is this program's output.
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
