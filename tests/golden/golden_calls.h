@@ -302,6 +302,21 @@ inline bool leaves_out_prime(const nubo_function &f, const Call &c) {
 #endif
 }
 
+// The replay of a build's objects compiled for the correctly rounded
+// functions beside its own replay (NUBO_GOLDEN_MATH_LINES_ONLY) takes the
+// lines whose value can reach a math function. The library's own arithmetic
+// is the same code in both, which that build's own replay holds to every
+// recorded bit; natively, the fuzz harness of the two builds compares them
+// call for call.
+inline bool leaves_out_own_arithmetic(const nubo_function &f) {
+#if defined(NUBO_GOLDEN_MATH_LINES_ONLY)
+  return f.source == NUBO_SOURCE_OWN;
+#else
+  (void)f;
+  return false;
+#endif
+}
+
 // ---- The platform ----------------------------------------------------------
 
 // The processor, the C library's version and, on x86-64, whether glibc may

@@ -116,7 +116,8 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
                                                           : ": its results within their budget\n");
 
   std::vector<std::string> seen;
-  int failures = 0, within_budget = 0, other_nans = 0, sentinels = 0, left_out = 0, left_out_calls = 0;
+  int failures = 0, within_budget = 0, other_nans = 0, sentinels = 0, left_out = 0, left_out_calls = 0,
+      own_arithmetic_left_out = 0;
   WidestDistance widest;
 #ifdef NUBO_GOLDEN_THROUGH_CPP
   ThroughCpp through_cpp;
@@ -127,6 +128,10 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
     if (seen.empty() || seen.back() != line.function) seen.push_back(line.function);
     if (golden::leaves_out_function(line.function)) {
       ++left_out_calls;
+      continue;
+    }
+    if (golden::leaves_out_own_arithmetic(*f)) {
+      ++own_arithmetic_left_out;
       continue;
     }
     golden::Call c;
@@ -162,7 +167,8 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
     }
   }
   EXPECT_EQ(failures, 0);
-  EXPECT_GT(sentinels, 0) << "the file has calls that give the NaN sentinel";
+  if (own_arithmetic_left_out == 0)
+    EXPECT_GT(sentinels, 0) << "the file has calls that give the NaN sentinel";
 #ifdef NUBO_GOLDEN_THROUGH_CPP
   EXPECT_GT(through_cpp.answered, 2000) << "calls answered through nubo.hpp";
   EXPECT_GT(through_cpp.thrown, 100) << "calls that throw through nubo.hpp";
@@ -185,6 +191,10 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
   }
   if (left_out > 0) {
     std::cout << left_out << " is_prime lines of numbers from 2^40 on left out under emulation\n";
+  }
+  if (own_arithmetic_left_out > 0) {
+    std::cout << own_arithmetic_left_out
+              << " lines of the library's own arithmetic left to this build's own replay\n";
   }
   if (!same_platform) {
     if (golden::math_has_budget)
