@@ -303,10 +303,14 @@ std::map<std::string, Documented> documented_throws() {
 
 // Calls of f: the golden file's, and for a function of numbers, arguments
 // from a pool of edges besides (the golden file need not reach every
-// failure), each integer kind's range among them.
+// failure), each integer kind's range among them. Of a function that never
+// fails, only the edges: the golden replay already makes each of its lines
+// through nubo.hpp and requires the answer (is_prime's near 2^63 take
+// seconds each under an emulator).
 std::vector<golden::Call> calls_of(const nubo_function &f, const std::vector<golden::Line> &golden_lines) {
   std::vector<golden::Call> calls;
   for (const golden::Line &line : golden_lines) {
+    if (f.failure == NUBO_FAILS_NEVER) break;
     golden::Call c;
     if (line.function == f.name && golden::parse_inputs(f, line.inputs, c) &&
         !golden::leaves_out_prime(f, c)) {
