@@ -167,8 +167,9 @@ TEST(GoldenResults, EveryCallGivesTheRecordedBits) {
     }
   }
   EXPECT_EQ(failures, 0);
-  if (own_arithmetic_left_out == 0)
+  if (own_arithmetic_left_out == 0) {
     EXPECT_GT(sentinels, 0) << "the file has calls that give the NaN sentinel";
+  }
 #ifdef NUBO_GOLDEN_THROUGH_CPP
   EXPECT_GT(through_cpp.answered, 2000) << "calls answered through nubo.hpp";
   EXPECT_GT(through_cpp.thrown, 100) << "calls that throw through nubo.hpp";
