@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "guards.h"
+#include "limbs.h"
 #include "nubo.h"
 #include "test_support.h"
 
@@ -167,15 +168,7 @@ class Natural {
  public:
   explicit Natural(std::uint32_t v) : limbs{v} {}
 
-  void times(std::uint32_t f) {
-    std::uint64_t carry = 0;
-    for (std::uint32_t &limb : limbs) {
-      carry += std::uint64_t{limb} * f;
-      limb = static_cast<std::uint32_t>(carry);
-      carry >>= 32;
-    }
-    if (carry != 0) limbs.push_back(static_cast<std::uint32_t>(carry));
-  }
+  void times(std::uint32_t f) { multiply_limbs(limbs, f); }
 
   // Divides by d, which must divide it.
   void over(std::uint32_t d) {
@@ -204,7 +197,7 @@ class Natural {
   }
 
  private:
-  std::vector<std::uint32_t> limbs;
+  Limbs limbs;
 };
 
 TEST(CountDigitsLost, FactorialExactlyWhereTheProductIsNotTheExactInteger) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "bits.h"
+#include "limbs.h"
 #include "number_format.h"
 #include "random.h"
 
@@ -189,24 +190,14 @@ TEST(CalcNumberFormat, ProductByHalvesIsTheFullProduct) {
 #endif
 }
 
-// A number of any size as its 32-bit limbs, lowest first: enough arithmetic
-// to check the table of powers of ten against its definition.
-using Big = std::vector<std::uint32_t>;
-
-void multiply(Big &x, std::uint32_t m) {
-  std::uint64_t carry = 0;
-  for (std::uint32_t &limb : x) {
-    carry += std::uint64_t{limb} * m;
-    limb = static_cast<std::uint32_t>(carry);
-    carry >>= 32;
-  }
-  if (carry != 0) x.push_back(static_cast<std::uint32_t>(carry));
-}
+// Numbers of any size, to check the table of powers of ten against its
+// definition.
+using Big = Limbs;
 
 // x * 10^tens * 2^twos.
 Big scaled(Big x, int tens, int twos) {
-  for (int i = 0; i < tens; ++i) multiply(x, 10);
-  for (int i = 0; i < twos; ++i) multiply(x, 2);
+  for (int i = 0; i < tens; ++i) multiply_limbs(x, 10);
+  for (int i = 0; i < twos; ++i) multiply_limbs(x, 2);
   while (!x.empty() && x.back() == 0) x.pop_back();
   return x;
 }
