@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include <mpfr.h>
 
@@ -32,6 +33,16 @@ double from_bits(std::uint64_t b) {
 
 // A double in C's exact hexadecimal notation.
 void print_double(double d) { std::printf("%a", d); }
+
+// One row of a table of doubles: "    {a, b, ...},".
+void print_row(const std::vector<double> &values) {
+  std::printf("    {");
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (k > 0) std::printf(", ");
+    print_double(values[k]);
+  }
+  std::printf("},\n");
+}
 
 // v as a Wide: sign, exponent e and the 192-bit significand m (three words,
 // the first holding the leading bit), with v = m * 2^(e - 192), rounded to
@@ -185,11 +196,7 @@ void print_pairs(const char *name, int count, Entry entry) {
     entry(i, v.v);
     double hi, lo;
     split(v.v, 0, hi, lo);
-    std::printf("    {");
-    print_double(hi);
-    std::printf(", ");
-    print_double(lo);
-    std::printf("},\n");
+    print_row({hi, lo});
   }
   std::printf("};\n");
 }
@@ -248,13 +255,7 @@ void print_log_tables() {
     }
     double hi, lo;
     split(v.v, 42, hi, lo);
-    std::printf("    {");
-    print_double(c);
-    std::printf(", ");
-    print_double(hi);
-    std::printf(", ");
-    print_double(lo);
-    std::printf("},\n");
+    print_row({c, hi, lo});
   }
   std::printf("};\n// (|z c - 1| reaches %a; where c != 1, |log c| / |z c - 1| >= %.3f,\n", widest,
               std::floor(1000 * least_ratio) / 1000);
@@ -351,14 +352,14 @@ void print_taylor_rows(Series f, int last, int degree, Shares &shares) {
       reflect(b[0].v);
       for (int k = 1; k < series_terms; ++k) mpfr_mul_si(b[k].v, b[k].v, -2, MPFR_RNDN);
     }
-    std::printf("    {");
+    std::vector<double> row;  // b_0 and b_1 as hi, lo; the rest as doubles
     for (int k = 0; k <= degree; ++k) {
       double hi, lo;
       split(b[k].v, 0, hi, lo);
-      print_double(hi);
-      if (k < 2) std::printf(", "), print_double(lo);
-      std::printf(k < degree ? ", " : "},\n");
+      row.push_back(hi);
+      if (k < 2) row.push_back(lo);
     }
+    print_row(row);
     Big below, above;
     value_of(f, j * 0x1p-8 - taylor_reach, below.v);
     value_of(f, j * 0x1p-8 + taylor_reach, above.v);
