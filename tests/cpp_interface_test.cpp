@@ -310,9 +310,8 @@ std::map<std::string, Documented> documented_throws() {
 std::vector<golden::Call> calls_of(const nubo_function &f, const std::vector<golden::Line> &golden_lines) {
   std::vector<golden::Call> calls;
   for (const golden::Line &line : golden_lines) {
-    if (f.failure == NUBO_FAILS_NEVER) break;
     golden::Call c;
-    if (line.function == f.name && golden::parse_inputs(f, line.inputs, c) &&
+    if (f.failure != NUBO_FAILS_NEVER && line.function == f.name && golden::parse_inputs(f, line.inputs, c) &&
         !golden::leaves_out_prime(f, c)) {
       calls.push_back(c);
     }
